@@ -1,0 +1,55 @@
+#include "FirebirdDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <ibase.h>
+
+namespace FirebirdDatabase {
+
+static QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buffer[512];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromUtf8(buffer);
+    }
+    return text;
+}
+
+static QByteArray quotedLiteral(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return '\'' + escaped.toUtf8() + '\'';
+}
+
+bool Create(const QString &path, const QString &user, const QString &password, QString *error)
+{
+    const QByteArray statement = "CREATE DATABASE " + quotedLiteral(QFileInfo(path).absoluteFilePath()) + " USER "
+        + quotedLiteral(user) + " PASSWORD " + quotedLiteral(password)
+        + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, statement.constData(), 3, nullptr)) {
+        if (error)
+            *error = statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
+void PrepareLockDirectory(const QString &folder)
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    QDir().mkpath(folder);
+    qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()).toLocal8Bit());
+}
+
+} // namespace FirebirdDatabase
