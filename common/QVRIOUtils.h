@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+// File and process operations shared by the program and the updater (the updater
+// uses FileSize and OpenFile). Starting a program never goes through a shell.
+class TQVRIOUtils
+{
+public:
+    static QString AppName();
+    // The program directory with a trailing "/".
+    static QString AppDir();
+    static QString AppDirData();
+    static QString AppDirData(const QString &FileName);
+    static QString PathCombine(const QString &Path1, const QString &Path2);
+    static bool DirectoryCreate(const QString &Directory);
+    static bool FileExists(const QString &Path);
+    static qint64 GetFileSize(const QString &FileName);
+    // "1,5 KB"
+    static QString FileSize(qint64 ASize);
+    // Calls Proc once per line of the file, split into fields at Delimiter
+    // (double quotes enclose a field; blanks are not separators).
+    static void FileCSV(const QString &FileName, const std::function<void(const QStringList &)> &Proc,
+                        QChar Delimiter);
+    // The raw bytes of the file (the names are historical: no Base64 is involved).
+    static QByteArray FileToBase64(const QString &FileName);
+    static bool Base64ToFile(const QByteArray &Data, const QString &FileName, double FileDate);
+    static QByteArray StreamToBase64(QIODevice *Data);
+    static std::unique_ptr<QIODevice> Base64ToStream(const QByteArray &Data);
+
+    // Opens a document or address with the desktop's default handler; an executable
+    // file is started with Parameters split into arguments. Not awaited.
+    static bool OpenFile(const QString &FileName, const QString &Parameters = QString());
+    // Runs a command-line text ("/c program arg ...") as a program and its arguments.
+    static bool ExecCmd(const QString &Parameters);
+
+    // Update hand-over
+    static QString UpdaterFileName() { return QStringLiteral("QVRPlenixClientUpdate"); }
+    static QString UpdaterNewFileName() { return QStringLiteral("QVRPlenixClientUpdate_New"); }
+    // Puts a pending QVRPlenixClientUpdate_New in place of the updater.
+    static void RenameUpdateNew();
+    // The program name passed to the updater: FileName's name without its extension.
+    static QString UpdateProgramName(const QString &FileName);
+    // The command text of the hand-over:
+    // " /c " + AppDir + "QVRPlenixClientUpdate" + " " + program name + " " + Version.
+    static QString UpdateParameters(const QString &FileName, const QString &Version);
+    // Starts the updater detached with the arguments (program name, Version).
+    static bool UpdateApp(const QString &FileName, const QString &Version);
+};
