@@ -1,0 +1,232 @@
+#include "DBConnection.h"
+
+#include "DatabaseError.h"
+#include "FirebirdDatabase.h"
+#include "QVRDir.h"
+#include "QVROrmClient.h"
+#include "QvrDbaUpdateDatabase.h"
+#include "QvrSettings.h"
+#include "UpdateProgress.h"
+
+#include <QDate>
+#include <QSqlError>
+
+namespace {
+
+TDBConnection *g_instance = nullptr;
+int g_connectionCounter = 0;
+
+QString trimControl(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+double today()
+{
+    return QDate(1899, 12, 30).daysTo(QDate::currentDate());
+}
+
+} // namespace
+
+TDBConnection::TDBConnection()
+    : m_connectionName(QStringLiteral("CnxQuiveroRepres%1").arg(++g_connectionCounter))
+    , m_previousInstance(g_instance)
+{
+    g_instance = this;
+}
+
+TDBConnection::~TDBConnection()
+{
+    closeLocalDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    if (g_instance == this)
+        g_instance = m_previousInstance;
+}
+
+TDBConnection *TDBConnection::Instance()
+{
+    return g_instance;
+}
+
+void TDBConnection::ReleaseInstance()
+{
+    if (g_instance)
+        g_instance->closeLocalDatabase();
+}
+
+QSqlDatabase TDBConnection::GetDbxQuiveroRepres() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+int TDBConnection::PriceTableDefaultOf(const QString &priceTable)
+{
+    if (priceTable.isEmpty())
+        return 1;
+    const qsizetype comma = priceTable.indexOf(QLatin1Char(','));
+    bool ok = false;
+    const int code = (comma < 0 ? priceTable : priceTable.left(comma)).trimmed().toInt(&ok);
+    return ok ? code : 1;
+}
+
+void TDBConnection::SetEnvironmentID(int id)
+{
+    FEnvironmentID = id;
+    loadEnvironment();
+    FPriceTableDefault = PriceTableDefaultOf(FPriceTable);
+    openLocalDatabase();
+    if (FIsOpen)
+        updateSchema();
+}
+
+void TDBConnection::loadEnvironment()
+{
+    TSQLSSysEnvironment environment;
+    if (TQVROrmClient *store = TQVROrmClient::Client())
+        store->Retrieve(FEnvironmentID, environment);
+    FDisplayName = environment.DisplayName;
+    FHttpServer = environment.HttpServer;
+    FHttpUri = environment.HttpUri;
+    FHttpPort = environment.HttpPort;
+    FUserID = environment.UserID;
+    FUserName = environment.UserName;
+    FUserPWS = environment.UserPWS;
+    FDateLastSync = environment.DateLastSync;
+    FSalesManID = environment.SalesManID;
+    FPriceTable = environment.PriceTable;
+    FCompanyID = environment.CompanyID;
+    FDB_Server = environment.DB_Server;
+    FDB_Port = environment.DB_Port;
+    FDB_Database = environment.DB_Database;
+    FKeepConnected = environment.KeepConnected;
+    FDateUpdateDB = environment.DateUpdateDB;
+    FDescMax = environment.DescMax;
+}
+
+void TDBConnection::closeLocalDatabase()
+{
+    QSqlDatabase db = GetDbxQuiveroRepres();
+    if (db.isValid() && db.isOpen()) {
+        if (FTransQvrRep)
+            db.rollback();
+        db.close();
+    }
+    FTransQvrRep = false;
+}
+
+void TDBConnection::openLocalDatabase()
+{
+    FIsOpen = false;
+    FMessageError.clear();
+    closeLocalDatabase();
+    FirebirdDatabase::PrepareLockDirectory(TQVRDir::Combine(TQVRDir::DirTemp(), QStringLiteral("firebird")));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+    db.setDatabaseName(FDB_Database);
+    db.setUserName(QStringLiteral("sysdba"));
+    db.setPassword(TQvrSettings::Text(TQvrSettings::LocalDatabasePassword));
+    db.setConnectOptions(QStringLiteral("ISC_DPB_SQL_DIALECT=3"));
+    if (db.open()) {
+        FIsOpen = true;
+        return;
+    }
+    QString reason = db.lastError().text();
+    if (reason.trimmed().isEmpty())
+        reason = db.isValid() ? QStringLiteral("Banco de dados não informado.") : QStringLiteral("Driver do banco de dados não disponível.");
+    FMessageError = QStringLiteral("Falha de Conexão do Banco de Dados!\r\r") + reason;
+}
+
+void TDBConnection::updateSchema()
+{
+    std::unique_ptr<TUpdateProgress> progress = m_progressFactory ? m_progressFactory() : nullptr;
+    TQvrDbaUpdateDatabase runner(GetDbxQuiveroRepres());
+    runner.SetProgress(progress.get());
+    if (runner.Update(FDateUpdateDB)) {
+        FDateUpdateDB = today();
+        if (TQVROrmClient *store = TQVROrmClient::Client())
+            store->UpdateField(FEnvironmentID, QStringLiteral("DateUpdateDB"), QDate::currentDate().toString(Qt::ISODate));
+    }
+}
+
+void TDBConnection::StartTransaction()
+{
+    FTransQvrRep = GetDbxQuiveroRepres().transaction();
+}
+
+void TDBConnection::CommitTransaction()
+{
+    if (FTransQvrRep)
+        GetDbxQuiveroRepres().commit();
+    FTransQvrRep = false;
+}
+
+void TDBConnection::RollbackTransaction()
+{
+    if (FTransQvrRep)
+        GetDbxQuiveroRepres().rollback();
+    FTransQvrRep = false;
+}
+
+void TDBConnection::CreateDBXQuery(const QString &ASQL, const std::function<void(QSqlQuery &, int)> &AProc)
+{
+    QSqlQuery query(GetDbxQuiveroRepres());
+    query.setForwardOnly(true);
+    if (!query.exec(ASQL.trimmed()))
+        throw TDatabaseError(query.lastError().text());
+    AProc(query, query.numRowsAffected());
+}
+
+bool TDBConnection::ExecCMDMain(const QString &SQL)
+{
+    const QString statement = trimControl(SQL);
+    TDBConnection *connection = Instance();
+    if (statement.isEmpty() || !connection)
+        return false;
+    QSqlDatabase db = connection->GetDbxQuiveroRepres();
+    // Inside a transaction the caller opened, the caller decides its end.
+    const bool own = !connection->FTransQvrRep && db.transaction();
+    QSqlQuery command(db);
+    const bool ok = command.exec(statement);
+    if (own) {
+        if (ok)
+            db.commit();
+        else
+            db.rollback();
+    }
+    return ok;
+}
+
+namespace {
+
+QVariant firstValue(const QString &SQL)
+{
+    const QString statement = trimControl(SQL);
+    TDBConnection *connection = TDBConnection::Instance();
+    if (statement.isEmpty() || !connection)
+        return {};
+    QSqlQuery query(connection->GetDbxQuiveroRepres());
+    query.setForwardOnly(true);
+    if (!query.exec(statement) || !query.next())
+        return {};
+    return query.value(0);
+}
+
+} // namespace
+
+int TDBConnection::GetCMDInt32(const QString &SQL)
+{
+    return firstValue(SQL).toInt();
+}
+
+QString TDBConnection::GetCMDStr(const QString &SQL)
+{
+    return trimControl(firstValue(SQL).toString());
+}

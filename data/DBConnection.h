@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TUpdateProgress;
+
+// The process-wide connection to the local database of the current work
+// environment, with a read-only copy of that environment's values.
+class TDBConnection
+{
+public:
+    TDBConnection();
+    ~TDBConnection();
+    TDBConnection(const TDBConnection &) = delete;
+    TDBConnection &operator=(const TDBConnection &) = delete;
+
+    // The single instance: the most recently created one that still exists.
+    static TDBConnection *Instance();
+    // Closes the instance's connections (process end).
+    static void ReleaseInstance();
+
+    // Switches to the environment with that ID: reads it from the store,
+    // opens its local database and runs the due schema scripts.
+    void SetEnvironmentID(int id);
+    int EnvironmentID() const { return FEnvironmentID; }
+
+    // Where the schema update shows its progress; the program opens a window.
+    using ProgressFactory = std::function<std::unique_ptr<TUpdateProgress>()>;
+    void SetProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
+
+    bool IsOpen() const { return FIsOpen; }
+    QString MessageError() const { return FMessageError; }
+    bool MasterUser() const { return FMasterUser; }
+    void SetMasterUser(bool value) { FMasterUser = value; }
+
+    QString DisplayName() const { return FDisplayName; }
+    QString DB_Server() const { return FDB_Server; }
+    int HttpPort() const { return FHttpPort; }
+    QString UserPWS() const { return FUserPWS; }
+    QString PriceTable() const { return FPriceTable; }
+    int UserID() const { return FUserID; }
+    QString HttpUri() const { return FHttpUri; }
+    int SalesManID() const { return FSalesManID; }
+    QString HttpServer() const { return FHttpServer; }
+    bool KeepConnected() const { return FKeepConnected; }
+    int DB_Port() const { return FDB_Port; }
+    int CompanyID() const { return FCompanyID; }
+    double DateLastSync() const { return FDateLastSync; }
+    QString UserName() const { return FUserName; }
+    QString DB_Database() const { return FDB_Database; }
+    int PriceTableDefault() const { return FPriceTableDefault; }
+    void SetPriceTableDefault(int value) { FPriceTableDefault = value; }
+    double DateUpdateDB() const { return FDateUpdateDB; }
+    void SetDateUpdateDB(double value) { FDateUpdateDB = value; }
+    double DescMax() const { return FDescMax; }
+    void SetDescMax(double value) { FDescMax = value; }
+
+    // The local connection, for table and query classes.
+    QSqlDatabase GetDbxQuiveroRepres() const;
+
+    void StartTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const { return FTransQvrRep; }
+
+    // Runs a query and hands its reader and affected-row count to AProc.
+    // Errors reach the caller as TDatabaseError.
+    void CreateDBXQuery(const QString &ASQL, const std::function<void(QSqlQuery &, int)> &AProc);
+
+    // One statement in its own transaction; false (rolled back) on any error.
+    static bool ExecCMDMain(const QString &SQL);
+    // First column of the first row; 0 / empty when there is none or on error.
+    static int GetCMDInt32(const QString &SQL);
+    static QString GetCMDStr(const QString &SQL);
+
+    // First code of a comma-separated list of price tables; 1 when there is none.
+    static int PriceTableDefaultOf(const QString &priceTable);
+
+private:
+    void loadEnvironment();
+    void openLocalDatabase();
+    void updateSchema();
+    void closeLocalDatabase();
+
+    bool FIsOpen = false;
+    QString FMessageError;
+    bool FMasterUser = false;
+    bool FTransQvrRep = false;
+    int FEnvironmentID = 0;
+    QString FDisplayName;
+    QString FDB_Server;
+    int FHttpPort = 301;
+    QString FUserPWS;
+    QString FPriceTable;
+    int FUserID = -1;
+    QString FHttpUri;
+    int FSalesManID = -1;
+    QString FHttpServer;
+    bool FKeepConnected = false;
+    int FDB_Port = 3050;
+    int FCompanyID = 1;
+    double FDateLastSync = 0;
+    QString FUserName;
+    QString FDB_Database;
+    int FPriceTableDefault = 1;
+    double FDateUpdateDB = 0;
+    double FDescMax = 0;
+
+    QString m_connectionName;
+    ProgressFactory m_progressFactory;
+    TDBConnection *m_previousInstance = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Settings file beside the program (QuiveroRepresentantes.conf, INI format).
+// Values that must not be built into the code live here; each setting is
+// declared once with its key and default. The file is written with the
+// defaults on first use and kept readable by its owner only.
+class TQvrSettings
+{
+public:
+    struct Setting
+    {
+        const char *key;
+        QVariant defaultValue;
+    };
+
+    static const Setting LocalDatabasePassword;
+
+    static QString FilePath();
+    static QVariant Value(const Setting &setting);
+    static QString Text(const Setting &setting);
+    // Writes every declared setting that is missing from the file.
+    static void EnsureFile();
+};

@@ -1,0 +1,265 @@
+#include "QVROrmClient.h"
+#include "TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class EnvironmentStore : public ::testing::Test
+{
+protected:
+    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
+
+    QString storeFile() const { return dir.file(QStringLiteral("QuiveroRepresentantes.db")); }
+
+    bool init()
+    {
+        QString error;
+        const bool ok = TQVROrmClient::Init(storeFile(), &error);
+        lastError = error;
+        return ok;
+    }
+
+    TQVROrmClient &store() { return *TQVROrmClient::Client(); }
+
+    // Raw rows as the file holds them (the store must be released first: it locks the file).
+    QList<QSqlRecord> rawRows()
+    {
+        TQVROrmClient::ReleaseInstance();
+        QList<QSqlRecord> rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(storeFile());
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM SSysEnvironment ORDER BY ID")));
+            while (q.next())
+                rows << q.record();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return rows;
+    }
+
+    TempProgramDir dir;
+    QString lastError;
+};
+
+} // namespace
+
+TEST_F(EnvironmentStore, FirstStartWithoutLegacyFile_CreatesDefaultEnvironmentAndCopiesTemplate)
+{
+    dir.writeFile(QStringLiteral("Dados/QVRREP_NEW.FDB"), "template-bytes");
+    ASSERT_TRUE(init()) << qPrintable(lastError);
+
+    ASSERT_EQ(store().Count(), 1);
+    TSQLSSysEnvironment env;
+    store().Retrieve(1, env);
+    EXPECT_EQ(env.ID, 1);
+    EXPECT_EQ(env.DisplayName, QStringLiteral("AMBIENTE PADRÃO"));
+    EXPECT_EQ(env.HttpServer, QStringLiteral("localhost"));
+    EXPECT_EQ(env.HttpPort, 301);
+    EXPECT_EQ(env.UserID, -1);
+    EXPECT_EQ(env.UserName, QStringLiteral("USUARIO"));
+    EXPECT_EQ(env.CompanyID, 1);
+    EXPECT_EQ(env.DB_Server, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(env.DB_Port, 3050);
+    EXPECT_TRUE(env.Enabled);
+    EXPECT_FALSE(env.KeepConnected);
+    EXPECT_EQ(env.DateLastSync, 0);
+    EXPECT_EQ(env.DB_Database, dir.file(QStringLiteral("Dados/QVRREP.FDB")));
+
+    QFile copied(env.DB_Database);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("template-bytes"));
+}
+
+TEST_F(EnvironmentStore, Table_HasTheColumnsInOrderWithTheirEncodings)
+{
+    ASSERT_TRUE(init());
+    const QList<QSqlRecord> rows = rawRows();
+    ASSERT_EQ(rows.size(), 1);
+    const QSqlRecord &row = rows.first();
+    const QStringList expected = {
+        QStringLiteral("ID"), QStringLiteral("Created"), QStringLiteral("Modified"), QStringLiteral("Enabled"),
+        QStringLiteral("DisplayName"), QStringLiteral("HttpServer"), QStringLiteral("HttpUri"), QStringLiteral("HttpPort"),
+        QStringLiteral("UserID"), QStringLiteral("UserName"), QStringLiteral("UserPWS"), QStringLiteral("DateLastSync"),
+        QStringLiteral("SalesManID"), QStringLiteral("PriceTable"), QStringLiteral("CompanyID"), QStringLiteral("DB_Server"),
+        QStringLiteral("DB_Port"), QStringLiteral("DB_Database"), QStringLiteral("KeepConnected"),
+        QStringLiteral("DateUpdateDB"), QStringLiteral("DescMax")};
+    ASSERT_EQ(row.count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(row.fieldName(i), expected.at(i));
+    EXPECT_EQ(row.value(QStringLiteral("Enabled")).toInt(), 1);
+    EXPECT_GT(row.value(QStringLiteral("Created")).toLongLong(), 1600000000000LL);
+    EXPECT_EQ(row.value(QStringLiteral("Created")), row.value(QStringLiteral("Modified")));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("idx"));
+    db.setDatabaseName(storeFile());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name='SSysEnvironment'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toString().contains(QLatin1String("(Enabled)")));
+    q = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("idx"));
+}
+
+TEST_F(EnvironmentStore, LegacyFile_IsMigratedOnceWithoutHostPrefixAndWithoutDefaultRow)
+{
+    dir.writeFile(QStringLiteral("Dados/QVRREP_NEW.FDB"), "template");
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.ini"),
+                  "[LoginServidor]\r\nServidor=backoffice.example\r\nPorta=abc\r\nCodigoUsuario=17\r\n"
+                  "Usuario=MARIA\r\nDataUpdate=25/12/2023 10:30:00\r\nRepresentante=44\r\nEmpresa=2\r\n"
+                  "[Local]\r\nDB=127.0.0.1/3050:/srv/dados/REP.FDB \r\n");
+    ASSERT_TRUE(init());
+
+    ASSERT_EQ(store().Count(), 1);
+    TSQLSSysEnvironment env;
+    store().Retrieve(1, env);
+    EXPECT_EQ(env.DisplayName, QStringLiteral("AMBIENTE PADRÃO"));
+    EXPECT_EQ(env.HttpServer, QStringLiteral("backoffice.example"));
+    EXPECT_EQ(env.HttpPort, 301) << "a port that is not a number falls back to 301";
+    EXPECT_EQ(env.UserID, 17);
+    EXPECT_EQ(env.UserName, QStringLiteral("MARIA"));
+    EXPECT_EQ(env.SalesManID, 44);
+    EXPECT_EQ(env.PriceTable, QStringLiteral("1")) << "missing Tabelas gives 1";
+    EXPECT_EQ(env.CompanyID, 2);
+    EXPECT_EQ(env.DB_Database, QStringLiteral("/srv/dados/REP.FDB"));
+    EXPECT_EQ(env.DB_Server, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(env.DB_Port, 3050);
+    EXPECT_DOUBLE_EQ(env.DateLastSync, QDate(1899, 12, 30).daysTo(QDate(2023, 12, 25)) + 10.5 / 24);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Dados/QVRREP.FDB")))) << "migration copies no file";
+}
+
+TEST_F(EnvironmentStore, LegacyFileWithBlankDatabase_UsesTheDefaultPath)
+{
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.ini"), "[Local]\nDB=127.0.0.1/3050:\n[LoginServidor]\nTabelas=3,5,7\n");
+    ASSERT_TRUE(init());
+    TSQLSSysEnvironment env;
+    store().Retrieve(1, env);
+    EXPECT_EQ(env.DB_Database, dir.file(QStringLiteral("Dados/QVRREP.FDB")));
+    EXPECT_EQ(env.PriceTable, QStringLiteral("3,5,7"));
+    EXPECT_EQ(env.UserID, -1);
+}
+
+TEST_F(EnvironmentStore, LegacyFileWithExistingRowOne_IsIgnored)
+{
+    ASSERT_TRUE(init());
+    TQVROrmClient::ReleaseInstance();
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.ini"), "[LoginServidor]\nServidor=other\n");
+    ASSERT_TRUE(init());
+    ASSERT_EQ(store().Count(), 1);
+    TSQLSSysEnvironment env;
+    store().Retrieve(1, env);
+    EXPECT_EQ(env.HttpServer, QStringLiteral("localhost"));
+}
+
+TEST_F(EnvironmentStore, AllRowsDeleted_NextStartAddsTheMigratedOrDefaultRow)
+{
+    ASSERT_TRUE(init());
+    ASSERT_TRUE(store().Delete(1));
+    EXPECT_EQ(store().Count(), 0);
+    TQVROrmClient::ReleaseInstance();
+    ASSERT_TRUE(init());
+    EXPECT_EQ(store().Count(), 1);
+
+    ASSERT_TRUE(store().Delete(store().RetrieveList().first().ID));
+    TQVROrmClient::ReleaseInstance();
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.ini"), "[LoginServidor]\nServidor=legacy-host\n");
+    ASSERT_TRUE(init());
+    const QList<TSQLSSysEnvironment> rows = store().RetrieveList();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().HttpServer, QStringLiteral("legacy-host"));
+}
+
+TEST_F(EnvironmentStore, Operations_AddUpdateFieldListAndDelete)
+{
+    ASSERT_TRUE(init());
+    TSQLSSysEnvironment second;
+    second.DisplayName = QStringLiteral("FILIAL SUL");
+    second.HttpPort = 8080;
+    second.DescMax = 12.5;
+    second.DateLastSync = 45000.25;
+    const TQVRObjectID id = store().Add(second);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(store().Count(), 2);
+
+    EXPECT_TRUE(store().UpdateField(id, QStringLiteral("DateUpdateDB"), QStringLiteral("2026-12-13")));
+    EXPECT_FALSE(store().UpdateField(id, QStringLiteral("ID=0,DisplayName"), QStringLiteral("x")))
+        << "only the table's own columns can be named";
+    EXPECT_FALSE(store().UpdateField(99, QStringLiteral("DisplayName"), QStringLiteral("x")));
+
+    TSQLSSysEnvironment read;
+    store().Retrieve(id, read);
+    EXPECT_EQ(read.DisplayName, QStringLiteral("FILIAL SUL"));
+    EXPECT_EQ(read.HttpPort, 8080);
+    EXPECT_DOUBLE_EQ(read.DescMax, 12.5);
+    EXPECT_DOUBLE_EQ(read.DateLastSync, 45000.25);
+    EXPECT_DOUBLE_EQ(read.DateUpdateDB, QDate(1899, 12, 30).daysTo(QDate(2026, 12, 13)));
+
+    read.HttpServer = QStringLiteral("changed");
+    EXPECT_TRUE(store().Update(read));
+    TSQLSSysEnvironment none;
+    none.ID = 77;
+    EXPECT_FALSE(store().Update(none));
+
+    struct Case { QString pattern; int expected; };
+    const Case cases[] = {
+        {QString(), 2},
+        {QStringLiteral("%SUL%"), 1},
+        {QStringLiteral("AMBIENTE%"), 1},
+        {QStringLiteral("' OR 1=1 --"), 0},
+        {QStringLiteral("%'; DROP TABLE SSysEnvironment; --"), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(store().RetrieveList(c.pattern).size(), c.expected) << qPrintable(c.pattern);
+    EXPECT_EQ(store().Count(), 2);
+    EXPECT_EQ(store().RetrieveList().at(1).HttpServer, QStringLiteral("changed"));
+
+    TSQLSSysEnvironment missing;
+    store().Retrieve(42, missing);
+    EXPECT_EQ(missing.ID, 0);
+    EXPECT_TRUE(store().Delete(id));
+    EXPECT_FALSE(store().Delete(id));
+}
+
+TEST_F(EnvironmentStore, FileThatIsNotSQLite_FailsWithAMessage)
+{
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.db"), QByteArray(4096, 'x'));
+    EXPECT_FALSE(init());
+    EXPECT_TRUE(lastError.startsWith(QStringLiteral("Não foi possível abrir o arquivo de ambientes"))) << qPrintable(lastError);
+    EXPECT_EQ(TQVROrmClient::Client(), nullptr);
+}
+
+TEST_F(EnvironmentStore, FolderThatDoesNotExist_FailsWithAMessage)
+{
+    QString error;
+    EXPECT_FALSE(TQVROrmClient::Init(dir.file(QStringLiteral("missing/folder/x.db")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(EnvironmentStore, NoCredentialStore_PasswordIsNotRememberedAndNothingFails)
+{
+    ASSERT_TRUE(init());
+    TSQLSSysEnvironment env;
+    env.DisplayName = QStringLiteral("SEM COFRE");
+    env.UserPWS = QStringLiteral("segredo");
+    const TQVRObjectID id = store().Add(env);
+    ASSERT_GT(id, 0);
+    TSQLSSysEnvironment read;
+    store().Retrieve(id, read);
+    EXPECT_EQ(read.DisplayName, QStringLiteral("SEM COFRE"));
+    EXPECT_TRUE(read.UserPWS.isEmpty());
+    EXPECT_TRUE(store().Update(read));
+    for (const QSqlRecord &row : rawRows())
+        EXPECT_TRUE(row.value(QStringLiteral("UserPWS")).toString().isEmpty());
+}

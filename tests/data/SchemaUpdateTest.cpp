@@ -1,0 +1,152 @@
+#include "FirebirdDatabase.h"
+#include "QvrDbaUpdateDatabase.h"
+#include "TempProgramDir.h"
+#include "UpdateProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+class RecordingProgress : public TUpdateProgress
+{
+public:
+    void SetMaximum(int maximum) override { maxima << maximum; }
+    void SetPosition(int position) override { positions << position; }
+    void SetStatus(const QString &text) override { statuses << text; }
+
+    QList<int> maxima;
+    QList<int> positions;
+    QStringList statuses;
+};
+
+class SchemaUpdate : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FirebirdDatabase::PrepareLockDirectory(dir.file(QStringLiteral("lock")));
+        const QString path = dir.file(QStringLiteral("test.fdb"));
+        QString error;
+        ASSERT_TRUE(FirebirdDatabase::Create(path, QStringLiteral("SYSDBA"), QStringLiteral("x"), &error)) << qPrintable(error);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("schema"));
+        db.setDatabaseName(path);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(QStringLiteral("x"));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_SQL_DIALECT=3"));
+        ASSERT_TRUE(db.open());
+    }
+
+    void TearDown() override
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    }
+
+    QString script(const QString &name, const QByteArray &text)
+    {
+        dir.writeFile(QStringLiteral("Update/") + name, text);
+        return dir.file(QStringLiteral("Update/") + name);
+    }
+
+    int count(const QString &sql)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+
+    TempProgramDir dir;
+    QSqlDatabase db;
+};
+
+double dayCount(const QDate &date)
+{
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+} // namespace
+
+TEST_F(SchemaUpdate, StatementMode_RunsEachPieceWithItsSemicolonAndTheUnterminatedTail)
+{
+    const QString path = script(QStringLiteral("0001_t.sql"),
+                                "CREATE TABLE T (A INTEGER);\nALTER TABLE T ADD B INTEGER;\n\nCOMMIT WORK;\n"
+                                "ALTER TABLE T ADD C INTEGER;\n;\nINSERT INTO T (A) VALUES (1)");
+    RecordingProgress progress;
+    TQvrDbaUpdateDatabase runner(db, dir.file(QStringLiteral("Update")));
+    runner.SetProgress(&progress);
+    EXPECT_TRUE(runner.Update(0));
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T")), 1) << "the statement after the last ';' runs too";
+    const QString prefix = QStringLiteral("Importando Script \"") + path + QStringLiteral("\" ");
+    EXPECT_EQ(progress.statuses, (QStringList{prefix + QLatin1Char('1'), prefix + QLatin1Char('2'), prefix + QLatin1Char('3'),
+                                              prefix + QLatin1Char('4'), prefix + QLatin1Char('5'), QString()}));
+    EXPECT_EQ(progress.maxima.last(), 100);
+}
+
+TEST_F(SchemaUpdate, ProcedureScript_RunsAsOneStatement)
+{
+    script(QStringLiteral("0002_p.sql"),
+           "create or alter procedure P_DOBRO (V integer) returns (R integer) as\n"
+           "begin\n  R = V * 2;\n  suspend;\nend");
+    RecordingProgress progress;
+    TQvrDbaUpdateDatabase runner(db, dir.file(QStringLiteral("Update")));
+    runner.SetProgress(&progress);
+    EXPECT_TRUE(runner.Update(0));
+    EXPECT_EQ(count(QStringLiteral("SELECT R FROM P_DOBRO(21)")), 42);
+    EXPECT_EQ(progress.statuses.size(), 2) << "one status for the single statement, then the cleared one";
+}
+
+TEST_F(SchemaUpdate, ModeDetection_TableOfCases)
+{
+    struct Case { const char *text; bool whole; };
+    const Case cases[] = {
+        {"CREATE PROCEDURE X AS BEGIN END", true},
+        {"create or alter procedure X as begin end", true},
+        {"-- touches a trigger\nALTER TABLE T ADD X INTEGER;", true},
+        {"CREATE TABLE T (A INTEGER); CREATE TABLE U (B INTEGER);", false},
+        {"CREATE OR ALTER VIEW V AS SELECT 1 AS A FROM RDB$DATABASE;", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TQvrDbaUpdateDatabase::IsWholeScript(QString::fromUtf8(c.text)), c.whole) << c.text;
+    EXPECT_EQ(TQvrDbaUpdateDatabase::PrepareScript(QStringLiteral(" \t\nA;COMMIT WORK;commit work;\r\n")),
+              QStringLiteral("A;commit work;"));
+}
+
+TEST_F(SchemaUpdate, FailingStatement_IsSkippedAndTheRunStillCounts)
+{
+    script(QStringLiteral("0001_bad.sql"), "CREATE TABLE ( broken;\nCREATE TABLE GOOD (A INTEGER);");
+    TQvrDbaUpdateDatabase runner(db, dir.file(QStringLiteral("Update")));
+    EXPECT_TRUE(runner.Update(0));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'GOOD'")), 1);
+}
+
+TEST_F(SchemaUpdate, ScriptsOlderThanTheLastRun_AreSkippedAndFilesRunInNameOrder)
+{
+    EXPECT_FALSE(TQvrDbaUpdateDatabase(db, dir.file(QStringLiteral("Update"))).Update(0)) << "no folder, nothing ran";
+
+    const QString old = script(QStringLiteral("0001_old.sql"), "CREATE TABLE OLD_T (A INTEGER);");
+    script(QStringLiteral("0003_b.sql"), "INSERT INTO ORDERED (A) VALUES (2);");
+    script(QStringLiteral("0002_a.sql"), "CREATE TABLE ORDERED (A INTEGER);");
+    dir.writeFile(QStringLiteral("Update/notes.txt"), "CREATE TABLE TXT (A INTEGER);");
+    QFile oldFile(old);
+    ASSERT_TRUE(oldFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(oldFile.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    oldFile.close();
+
+    TQvrDbaUpdateDatabase runner(db, dir.file(QStringLiteral("Update")));
+    EXPECT_TRUE(runner.Update(dayCount(QDate(2021, 6, 1))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OLD_T'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORDERED")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TXT'")), 0);
+
+    EXPECT_FALSE(runner.Update(dayCount(QDate::currentDate().addDays(2)))) << "nothing modified since then";
+}
