@@ -1,0 +1,91 @@
+#include "CategoryButtons.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCategoryStyle = QStringLiteral(
+    "QToolButton { background-color: #34495E; color: white; font-weight: bold; border: none;"
+    " text-align: left; padding-left: 8px; }");
+const QString kItemStyle = QStringLiteral(
+    "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #F5F5F5);"
+    " color: #2C3E50; font-weight: bold; border: none; border-bottom: 1px solid #E0E0E0;"
+    " text-align: left; padding-left: 6px; }"
+    "QToolButton:hover { background: #E6ECF7; }"
+    "QToolButton:disabled { color: #A0A0A0; }"
+    "QToolButton[selected=\"true\"] { background: #C6D3EF; }");
+
+} // namespace
+
+TCategoryButtons::TCategoryButtons(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    setFixedWidth(246);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+}
+
+int TCategoryButtons::AddCategory(const QString &caption)
+{
+    auto *title = new QToolButton(this);
+    title->setText(caption);
+    title->setFixedHeight(32);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    title->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    title->setCursor(Qt::PointingHandCursor);
+    title->setStyleSheet(kCategoryStyle);
+
+    auto *items = new QWidget(this);
+    auto *itemsLayout = new QVBoxLayout(items);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    itemsLayout->setSpacing(0);
+
+    const int insertAt = m_layout->count() - 1; // before the stretch
+    m_layout->insertWidget(insertAt, title);
+    m_layout->insertWidget(insertAt + 1, items);
+    connect(title, &QToolButton::clicked, items, [items] { items->setVisible(!items->isVisible()); });
+    m_categories.append({title, items, itemsLayout});
+    return int(m_categories.size() - 1);
+}
+
+QToolButton *TCategoryButtons::AddItem(int category, const QString &caption, const QIcon &icon,
+                                       const QString &handlerName, const std::function<void()> &action)
+{
+    const Category &target = m_categories.at(category);
+    auto *item = new QToolButton(target.items);
+    item->setObjectName(handlerName);
+    item->setText(caption);
+    item->setIcon(icon);
+    item->setIconSize(QSize(24, 24));
+    item->setFixedHeight(32);
+    item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    item->setCursor(Qt::PointingHandCursor);
+    item->setStyleSheet(kItemStyle);
+    target.itemsLayout->addWidget(item);
+    connect(item, &QToolButton::clicked, this, [this, item, action] {
+        select(item);
+        if (action)
+            action();
+    });
+    return item;
+}
+
+QToolButton *TCategoryButtons::Item(const QString &handlerName) const
+{
+    return findChild<QToolButton *>(handlerName);
+}
+
+void TCategoryButtons::select(QToolButton *item)
+{
+    if (m_selected) {
+        m_selected->setProperty("selected", false);
+        m_selected->setStyleSheet(kItemStyle);
+    }
+    m_selected = item;
+    item->setProperty("selected", true);
+    item->setStyleSheet(kItemStyle);
+}

@@ -1,0 +1,172 @@
+#include "FrmQuiveroRepresentantes.h"
+#include "ui_FrmQuiveroRepresentantes.h"
+
+#include "DBConnection.h"
+#include "DmoImages.h"
+#include "FrmAmbienteTrabalhoSelecao.h"
+#include "QVRDir.h"
+#include "QVRIOUtils.h"
+#include "QvrDialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+struct MenuEntry
+{
+    int category;
+    const char *caption;
+    int icon;
+    const char *handler;
+};
+
+const char *const kCategories[] = {"Representantes", "Consultas/Relatórios", "Sincronização", "Configurações", "Outros"};
+
+const MenuEntry kMenu[] = {
+    {0, "Novo Cliente <C>", 0, "CtbBarraLateralCategories0Items0Click"},
+    {0, "Novo Pedido <P>", 1, "CtbBarraLateralCategories0Items1Click"},
+    {1, "Clientes", 0, "CtbBarraLateralCategories1Items0Click"},
+    {1, "Produtos", 5, "CtbBarraLateralCategories2Items1Click"},
+    {1, "Condições de Pagamentos", 7, "CtbBarraLateralCategories2Items2Click"},
+    {1, "Tipos de Cobrança", 4, "CtbBarraLateralCategories2Items3Click"},
+    {1, "Pedidos", 1, "CtbBarraLateralCategories1Items4Click"},
+    {2, "Sincronizar Dados e Enviar Pedidos", 2, "CtbBarraLateralCategories2Items0Click"},
+    {3, "e-Mail", 3, "CtbBarraLateralCategories3Items0Click"},
+    {3, "Ambiente de Trabalho", 9, "CtbBarraLateralCategories3Items1Click"},
+    {3, "Selecionar Ambiente", 10, "CtbBarraLateralCategories3Items2Click"},
+    {4, "Atualizar Versão do Sistema", 11, "CtbBarraLateralCategories4Items0Click"},
+    {4, "Finalizar", 6, "CtbBarraLateralCategories4Items1Click"},
+};
+
+const QString kNewCustomerItem = QStringLiteral("CtbBarraLateralCategories0Items0Click");
+const QString kNewOrderItem = QStringLiteral("CtbBarraLateralCategories0Items1Click");
+
+} // namespace
+
+TFrmQuiveroRepresentantes::TFrmQuiveroRepresentantes(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TFrmQuiveroRepresentantes>())
+{
+    ui->setupUi(this);
+    TQVRDir::CreateDir(TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Imagens")));
+
+    ui->ImgEnvironment->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(20, 20));
+    ui->Image2->setPixmap(style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(20, 20));
+    ui->Label1->setText(QStringLiteral("Quivero Tecnologia | Av. Brasil, 1000 - Centro | Maringá - PR | "
+                                       "(44) 3000-1000 | suporte@quivero.com.br"));
+    ui->Image1->setPixmap(TdmoImages::CompanyLogo(QSize(90, 24)));
+    buildMenu();
+    qApp->installEventFilter(this);
+}
+
+TFrmQuiveroRepresentantes::~TFrmQuiveroRepresentantes() = default;
+
+void TFrmQuiveroRepresentantes::buildMenu()
+{
+    for (const char *category : kCategories)
+        ui->CtbBarraLateral->AddCategory(QString::fromUtf8(category));
+
+    const QList<QIcon> noIcons;
+    const QList<QIcon> &icons = TdmoImages::Instance() ? TdmoImages::Instance()->ImageListMenu : noIcons;
+    for (const MenuEntry &entry : kMenu) {
+        const QString handler = QString::fromLatin1(entry.handler);
+        QToolButton *item = ui->CtbBarraLateral->AddItem(entry.category, QString::fromUtf8(entry.caption),
+                                                         icons.value(entry.icon), handler, {});
+        // Screens that are not part of this version yet stay visible but disabled.
+        item->setEnabled(false);
+    }
+    auto enable = [this](const char *handler, const std::function<void()> &action) {
+        QToolButton *item = MenuItem(QString::fromLatin1(handler));
+        item->setEnabled(true);
+        connect(item, &QToolButton::clicked, this, action);
+    };
+    enable("CtbBarraLateralCategories3Items2Click", [this] { SelecionarAmbiente(); });
+    enable("CtbBarraLateralCategories4Items0Click", [this] { AtualizarVersao(); });
+    enable("CtbBarraLateralCategories4Items1Click", [this] { close(); });
+}
+
+QToolButton *TFrmQuiveroRepresentantes::MenuItem(const QString &handlerName) const
+{
+    return ui->CtbBarraLateral->Item(handlerName);
+}
+
+void TFrmQuiveroRepresentantes::RefreshHeader()
+{
+    const TDBConnection *connection = TDBConnection::Instance();
+    ui->LabEnvironmentName->setText(connection ? connection->DisplayName() : QString());
+    ui->LabUserName->setText(connection ? connection->UserName() : QString());
+}
+
+void TFrmQuiveroRepresentantes::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    RefreshHeader();
+}
+
+void TFrmQuiveroRepresentantes::closeEvent(QCloseEvent *event)
+{
+    if (TQvrDialogs::Confirm(this, QStringLiteral("Deseja Finalizar o Sistema?")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFrmQuiveroRepresentantes::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window sees key presses before its controls, but only while it is the active window.
+    if (event->type() == QEvent::KeyPress && QApplication::activeModalWidget() == nullptr) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+                return QMainWindow::eventFilter(watched, event);
+            if (FormKeyPress(key->text()))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFrmQuiveroRepresentantes::FormKeyPress(const QString &text)
+{
+    if (text.size() != 1)
+        return false;
+    QChar key = text.at(0);
+    if (key >= QLatin1Char('a') && key <= QLatin1Char('z'))
+        key = QChar(key.unicode() - 32);
+    QToolButton *item = nullptr;
+    if (key == QLatin1Char('C'))
+        item = MenuItem(kNewCustomerItem);
+    else if (key == QLatin1Char('P'))
+        item = MenuItem(kNewOrderItem);
+    if (!item)
+        return false;
+    // Exactly what the menu item does (nothing while its screen is not available).
+    if (item->isEnabled())
+        item->click();
+    return true;
+}
+
+void TFrmQuiveroRepresentantes::SelecionarAmbiente()
+{
+    int environmentID = -1;
+    if (TFrmAmbienteTrabalhoSelecao::ShowForm(nullptr, environmentID)) {
+        if (TDBConnection *connection = TDBConnection::Instance())
+            connection->SetEnvironmentID(environmentID);
+        RefreshHeader();
+    }
+}
+
+void TFrmQuiveroRepresentantes::AtualizarVersao()
+{
+    if (!TQvrDialogs::Confirm(this, QStringLiteral("Deseja Atualizar a Aplicação?")))
+        return;
+    TQVRIOUtils::UpdateApp(QApplication::applicationFilePath(), QString());
+    // Ends through the event loop, not through close(): no "Finalizar" question.
+    QCoreApplication::exit(0);
+}

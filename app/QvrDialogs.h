@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The one way screens ask or tell the user something. The program shows
+// message boxes; tests install a responder that records and answers.
+class TQvrDialogs
+{
+public:
+    enum class Kind { Error, Warning, Information, Question };
+
+    struct Request
+    {
+        Kind kind;
+        QString text;
+    };
+
+    // Returns the answer to a question (true = Yes); ignored for the other kinds.
+    using Responder = std::function<bool(const Request &)>;
+
+    static void Error(QWidget *parent, const QString &text);
+    static void Warning(QWidget *parent, const QString &text);
+    static void Information(QWidget *parent, const QString &text);
+    // Yes/No question; true for Yes.
+    static bool Confirm(QWidget *parent, const QString &text);
+
+    // Replaces the message boxes (nullptr restores them); returns the previous responder.
+    static Responder SetResponder(Responder responder);
+
+private:
+    static bool show(QWidget *parent, Kind kind, const QString &text);
+};

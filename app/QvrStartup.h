@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class TDBConnection;
+class TFrmQuiveroRepresentantes;
+class TdmoImages;
+
+// The program's start-up, from folders and environment store to the main
+// window, and the release of the process-wide objects in reverse order.
+class TQvrStartup
+{
+public:
+    // Asks for the work environment; false when the user closed the chooser.
+    using Chooser = std::function<bool(int &environmentID)>;
+
+    enum class Outcome {
+        Ready,          // the main window is shown; run the event loop
+        ChooserClosed,  // ends silently
+        StoreFailed,    // the environment store could not be opened (reported)
+        DatabaseFailed, // the local database did not open (reported when there was a message)
+    };
+
+    explicit TQvrStartup(Chooser chooser = {});
+    ~TQvrStartup();
+    TQvrStartup(const TQvrStartup &) = delete;
+    TQvrStartup &operator=(const TQvrStartup &) = delete;
+
+    Outcome Start();
+    static int ExitCode(Outcome outcome);
+
+    TDBConnection *Connection() const { return m_connection.get(); }
+    TFrmQuiveroRepresentantes *MainWindow() const { return m_mainWindow.get(); }
+
+private:
+    Chooser m_chooser;
+    bool m_storeOpen = false;
+    std::unique_ptr<TdmoImages> m_images;
+    std::unique_ptr<TDBConnection> m_connection;
+    std::unique_ptr<TFrmQuiveroRepresentantes> m_mainWindow;
+};

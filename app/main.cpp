@@ -1,0 +1,17 @@
+#include "QvrStartup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuiveroRepresentantes"));
+    // The main window's close is confirmed; closing it ends the program.
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    TQvrStartup startup;
+    const TQvrStartup::Outcome outcome = startup.Start();
+    if (outcome != TQvrStartup::Outcome::Ready)
+        return TQvrStartup::ExitCode(outcome);
+    return app.exec();
+}

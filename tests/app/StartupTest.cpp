@@ -1,0 +1,98 @@
+#include "DBConnection.h"
+#include "DialogRecorder.h"
+#include "FrmQuiveroRepresentantes.h"
+#include "QVROrmClient.h"
+#include "QvrStartup.h"
+#include "TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.copyTemplateDatabase();
+        dir.copySchemaScripts();
+    }
+
+    TempProgramDir dir;
+    DialogRecorder dialogs;
+};
+
+} // namespace
+
+TEST_F(Startup, ChooserClosed_EndsSilentlyBeforeAnyDatabaseObject)
+{
+    TQvrStartup startup([](int &) { return false; });
+    EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::ChooserClosed);
+    EXPECT_EQ(TQvrStartup::ExitCode(TQvrStartup::Outcome::ChooserClosed), 0);
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_EQ(startup.Connection(), nullptr);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(TQVROrmClient::StoreFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Dados/QVRREP.FDB"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("QuiveroRepresentantes.conf"))));
+    for (const char *folder : {"Data", "Log", "B2B/Files", "Temp"})
+        EXPECT_TRUE(QFileInfo(dir.file(QString::fromLatin1(folder))).isDir()) << folder;
+}
+
+TEST_F(Startup, ChosenEnvironment_OpensTheDatabaseAndShowsTheMainWindow)
+{
+    dir.writeFile(QStringLiteral("QVRPlenixClientUpdate"), "old");
+    dir.writeFile(QStringLiteral("QVRPlenixClientUpdate_New"), "new");
+    TQvrStartup startup([](int &id) {
+        id = 1;
+        return true;
+    });
+    ASSERT_EQ(startup.Start(), TQvrStartup::Outcome::Ready) << qPrintable(dialogs.texts().join(QLatin1Char('\n')));
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    ASSERT_NE(startup.MainWindow(), nullptr);
+    EXPECT_TRUE(startup.MainWindow()->isVisible());
+    EXPECT_TRUE(startup.Connection()->IsOpen());
+    EXPECT_TRUE(startup.Connection()->MasterUser());
+    EXPECT_EQ(startup.MainWindow()->findChild<QLabel *>(QStringLiteral("LabEnvironmentName"))->text(),
+              QStringLiteral("AMBIENTE PADRÃO"));
+    EXPECT_EQ(contents(dir.file(QStringLiteral("QVRPlenixClientUpdate"))), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("QVRPlenixClientUpdate_New"))));
+    EXPECT_GT(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PEDIDOS'")), 0);
+}
+
+TEST_F(Startup, MissingDatabase_ShowsOneErrorAndEnds)
+{
+    QFile::remove(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB")));
+    TQvrStartup startup([](int &id) {
+        id = 1;
+        return true;
+    });
+    EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::DatabaseFailed);
+    EXPECT_EQ(TQvrStartup::ExitCode(TQvrStartup::Outcome::DatabaseFailed), 1);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.requests.first().text.startsWith(QStringLiteral("Falha de Conexão do Banco de Dados!")));
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+}
+
+TEST_F(Startup, StoreThatIsNotSQLite_IsReportedAndEnds)
+{
+    TQvrStartup startup([](int &) {
+        ADD_FAILURE() << "the chooser must not open without a store";
+        return false;
+    });
+    dir.writeFile(QFileInfo(TQVROrmClient::StoreFilePath()).fileName(), QByteArray(2048, '#'));
+    EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::StoreFailed);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
+}
