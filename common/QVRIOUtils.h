@@ -26,8 +26,9 @@ public:
     // "1,5 KB"
     static QString FileSize(qint64 ASize);
     // Calls Proc once per line of the file, split into fields at Delimiter
-    // (double quotes enclose a field; blanks are not separators).
-    static void FileCSV(const QString &FileName, const std::function<void(const QStringList &)> &Proc,
+    // (double quotes enclose a field; blanks are not separators). False when the
+    // file cannot be read.
+    static bool FileCSV(const QString &FileName, const std::function<void(const QStringList &)> &Proc,
                         QChar Delimiter);
     // The raw bytes of the file (the names are historical: no Base64 is involved).
     static QByteArray FileToBase64(const QString &FileName);
