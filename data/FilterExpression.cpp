@@ -1,0 +1,687 @@
+#include "FilterExpression.h"
+
+#include "DataSetError.h"
+#include "VariantCompare.h"
+
+#include <vector>
+
+namespace {
+
+enum class TOp {
+    None,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Concat,
+};
+
+enum class TAggregate { Sum, Count, Min, Max, Avg };
+
+enum class TTokenKind { End, Number, Text, Identifier, Operator, LeftParen, RightParen, Comma, Star };
+
+struct TToken
+{
+    TTokenKind kind = TTokenKind::End;
+    QString text;
+    QVariant value;
+    qsizetype position = 0;
+};
+
+// How a like pattern is matched; the common "%text%" search avoids the general matcher.
+struct TLikePattern
+{
+    enum class TShape { Exact, Prefix, Suffix, Contains, General };
+    TShape shape = TShape::General;
+    QString literal;
+    QString pattern;
+
+    static TLikePattern Compile(const QString &pattern)
+    {
+        TLikePattern p;
+        p.pattern = pattern;
+        if (pattern.contains(QLatin1Char('_'))) {
+            p.shape = TShape::General;
+            return p;
+        }
+        const bool leading = pattern.startsWith(QLatin1Char('%'));
+        const bool trailing = pattern.size() > 1 && pattern.endsWith(QLatin1Char('%'));
+        const QString inner = pattern.mid(leading ? 1 : 0, pattern.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
+        if (inner.contains(QLatin1Char('%'))) {
+            p.shape = TShape::General;
+        } else {
+            p.literal = inner;
+            p.shape = leading ? (trailing ? TShape::Contains : TShape::Suffix)
+                              : (trailing ? TShape::Prefix : TShape::Exact);
+            if (pattern == QLatin1String("%"))
+                p.shape = TShape::Contains;
+        }
+        return p;
+    }
+
+    static bool sameChar(QChar a, QChar b)
+    {
+        return a == b || a.toCaseFolded() == b.toCaseFolded();
+    }
+
+    static bool generalMatch(QStringView s, QStringView p)
+    {
+        qsizetype si = 0;
+        qsizetype pi = 0;
+        qsizetype starP = -1;
+        qsizetype starS = 0;
+        while (si < s.size()) {
+            if (pi < p.size() && p[pi] == QLatin1Char('%')) {
+                starP = pi++;
+                starS = si;
+            } else if (pi < p.size() && (p[pi] == QLatin1Char('_') || sameChar(p[pi], s[si]))) {
+                ++si;
+                ++pi;
+            } else if (starP >= 0) {
+                pi = starP + 1;
+                si = ++starS;
+            } else {
+                return false;
+            }
+        }
+        while (pi < p.size() && p[pi] == QLatin1Char('%'))
+            ++pi;
+        return pi == p.size();
+    }
+
+    bool Matches(const QString &s) const
+    {
+        switch (shape) {
+        case TShape::Exact:
+            return s.compare(literal, Qt::CaseInsensitive) == 0;
+        case TShape::Prefix:
+            return s.startsWith(literal, Qt::CaseInsensitive);
+        case TShape::Suffix:
+            return s.endsWith(literal, Qt::CaseInsensitive);
+        case TShape::Contains:
+            return s.contains(literal, Qt::CaseInsensitive);
+        case TShape::General:
+            break;
+        }
+        return generalMatch(s, pattern);
+    }
+};
+
+QString textOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+struct TFilterExpression::TNode
+{
+    enum class TKind { Constant, Field, Not, And, Or, Compare, Like, IsNull, Arithmetic, Negate, Aggregate };
+
+    TKind kind = TKind::Constant;
+    TOp op = TOp::None;
+    bool negated = false; // not like, is not null
+    QVariant constant;
+    int field = -1;
+    TAggregate aggregate = TAggregate::Sum;
+    bool countAll = false;
+    bool constantPattern = false;
+    TLikePattern pattern;
+    std::unique_ptr<TNode> left;
+    std::unique_ptr<TNode> right;
+};
+
+namespace {
+
+using TNode = TFilterExpression::TNode;
+using TKind = TNode::TKind;
+
+QString errorText(const QString &text, const QString &detail)
+{
+    return QStringLiteral("Expressão inválida \"%1\": %2").arg(text, detail);
+}
+
+class TTokenizer
+{
+public:
+    explicit TTokenizer(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    std::vector<TToken> Run()
+    {
+        std::vector<TToken> tokens;
+        qsizetype i = 0;
+        const qsizetype n = m_text.size();
+        while (true) {
+            while (i < n && m_text.at(i).isSpace())
+                ++i;
+            TToken token;
+            token.position = i;
+            if (i >= n) {
+                tokens.push_back(token);
+                return tokens;
+            }
+            const QChar c = m_text.at(i);
+            if (c == QLatin1Char('\'')) {
+                QString value;
+                ++i;
+                while (true) {
+                    if (i >= n)
+                        throw TDataSetError(errorText(m_text, QStringLiteral("texto sem aspas de fechamento")));
+                    if (m_text.at(i) == QLatin1Char('\'')) {
+                        if (i + 1 < n && m_text.at(i + 1) == QLatin1Char('\'')) {
+                            value += QLatin1Char('\'');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    value += m_text.at(i++);
+                }
+                token.kind = TTokenKind::Text;
+                token.value = value;
+            } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && m_text.at(i + 1).isDigit())) {
+                const qsizetype start = i;
+                bool point = false;
+                while (i < n && (m_text.at(i).isDigit() || (!point && m_text.at(i) == QLatin1Char('.')))) {
+                    if (m_text.at(i) == QLatin1Char('.'))
+                        point = true;
+                    ++i;
+                }
+                const QString digits = m_text.mid(start, i - start);
+                bool ok = false;
+                const qlonglong whole = point ? 0 : digits.toLongLong(&ok);
+                token.kind = TTokenKind::Number;
+                token.value = ok ? QVariant(whole) : QVariant(digits.toDouble());
+            } else if (c.isLetter() || c == QLatin1Char('_')) {
+                const qsizetype start = i;
+                while (i < n && (m_text.at(i).isLetterOrNumber() || m_text.at(i) == QLatin1Char('_')))
+                    ++i;
+                token.kind = TTokenKind::Identifier;
+                token.text = m_text.mid(start, i - start);
+            } else if (c == QLatin1Char('(')) {
+                token.kind = TTokenKind::LeftParen;
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                token.kind = TTokenKind::RightParen;
+                ++i;
+            } else if (c == QLatin1Char(',')) {
+                token.kind = TTokenKind::Comma;
+                ++i;
+            } else if (c == QLatin1Char('*')) {
+                token.kind = TTokenKind::Star;
+                token.text = c;
+                ++i;
+            } else {
+                static const char *const operators[] = {"<>", "!=", "<=", ">=", "||", "=", "<", ">", "+", "-", "/"};
+                bool found = false;
+                for (const char *op : operators) {
+                    const QLatin1String symbol(op);
+                    if (QStringView(m_text).mid(i).startsWith(symbol)) {
+                        token.kind = TTokenKind::Operator;
+                        token.text = symbol;
+                        i += symbol.size();
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found)
+                    throw TDataSetError(errorText(m_text, QStringLiteral("caractere inesperado '%1'").arg(c)));
+            }
+            tokens.push_back(token);
+        }
+    }
+
+private:
+    const QString &m_text;
+};
+
+class TParser
+{
+public:
+    TParser(const QString &text, const TFilterExpression::TFieldResolver &resolve, TFilterExpression::TMode mode)
+        : m_text(text)
+        , m_tokens(TTokenizer(text).Run())
+        , m_resolve(resolve)
+        , m_mode(mode)
+    {
+    }
+
+    std::unique_ptr<TNode> Run()
+    {
+        auto root = parseOr();
+        if (peek().kind != TTokenKind::End)
+            fail(QStringLiteral("sobra texto na posição %1").arg(peek().position + 1));
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &detail) const { throw TDataSetError(errorText(m_text, detail)); }
+
+    const TToken &peek() const { return m_tokens[m_pos]; }
+    TToken take() { return m_tokens[m_pos++]; }
+
+    bool isKeyword(const TToken &t, const char *word) const
+    {
+        return t.kind == TTokenKind::Identifier && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool takeKeyword(const char *word)
+    {
+        if (!isKeyword(peek(), word))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool takeOperator(const char *symbol)
+    {
+        if (peek().kind != TTokenKind::Operator || peek().text != QLatin1String(symbol))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void expect(TTokenKind kind, const QString &what)
+    {
+        if (peek().kind != kind)
+            fail(QStringLiteral("esperado %1 na posição %2").arg(what).arg(peek().position + 1));
+        ++m_pos;
+    }
+
+    static std::unique_ptr<TNode> binary(TKind kind, TOp op, std::unique_ptr<TNode> l, std::unique_ptr<TNode> r)
+    {
+        auto node = std::make_unique<TNode>();
+        node->kind = kind;
+        node->op = op;
+        node->left = std::move(l);
+        node->right = std::move(r);
+        return node;
+    }
+
+    std::unique_ptr<TNode> parseOr()
+    {
+        auto node = parseAnd();
+        while (takeKeyword("or"))
+            node = binary(TKind::Or, TOp::None, std::move(node), parseAnd());
+        return node;
+    }
+
+    std::unique_ptr<TNode> parseAnd()
+    {
+        auto node = parseNot();
+        while (takeKeyword("and"))
+            node = binary(TKind::And, TOp::None, std::move(node), parseNot());
+        return node;
+    }
+
+    std::unique_ptr<TNode> parseNot()
+    {
+        if (takeKeyword("not"))
+            return binary(TKind::Not, TOp::None, parseNot(), nullptr);
+        return parsePredicate();
+    }
+
+    std::unique_ptr<TNode> parsePredicate()
+    {
+        auto left = parseAdditive();
+        static const std::pair<const char *, TOp> comparisons[] = {
+            {"=", TOp::Equal}, {"<>", TOp::NotEqual}, {"!=", TOp::NotEqual}, {"<", TOp::Less},
+            {"<=", TOp::LessEqual}, {">", TOp::Greater}, {">=", TOp::GreaterEqual},
+        };
+        for (const auto &[symbol, op] : comparisons) {
+            if (takeOperator(symbol))
+                return binary(TKind::Compare, op, std::move(left), parseAdditive());
+        }
+        const bool negated = isKeyword(peek(), "not") && isKeyword(m_tokens[m_pos + 1], "like");
+        if (negated)
+            ++m_pos;
+        if (takeKeyword("like")) {
+            auto node = binary(TKind::Like, TOp::None, std::move(left), parseAdditive());
+            node->negated = negated;
+            if (node->right->kind == TKind::Constant && !node->right->constant.isNull()) {
+                node->constantPattern = true;
+                node->pattern = TLikePattern::Compile(textOf(node->right->constant));
+            }
+            return node;
+        }
+        if (takeKeyword("is")) {
+            auto node = binary(TKind::IsNull, TOp::None, std::move(left), nullptr);
+            node->negated = takeKeyword("not");
+            if (!takeKeyword("null"))
+                fail(QStringLiteral("esperado null após is"));
+            return node;
+        }
+        return left;
+    }
+
+    std::unique_ptr<TNode> parseAdditive()
+    {
+        auto node = parseMultiplicative();
+        while (true) {
+            TOp op = TOp::None;
+            if (takeOperator("+"))
+                op = TOp::Add;
+            else if (takeOperator("-"))
+                op = TOp::Subtract;
+            else if (takeOperator("||"))
+                op = TOp::Concat;
+            else
+                return node;
+            node = binary(TKind::Arithmetic, op, std::move(node), parseMultiplicative());
+        }
+    }
+
+    std::unique_ptr<TNode> parseMultiplicative()
+    {
+        auto node = parseUnary();
+        while (true) {
+            TOp op = TOp::None;
+            if (peek().kind == TTokenKind::Star) {
+                ++m_pos;
+                op = TOp::Multiply;
+            } else if (takeOperator("/")) {
+                op = TOp::Divide;
+            } else {
+                return node;
+            }
+            node = binary(TKind::Arithmetic, op, std::move(node), parseUnary());
+        }
+    }
+
+    std::unique_ptr<TNode> parseUnary()
+    {
+        if (takeOperator("-"))
+            return binary(TKind::Negate, TOp::None, parseUnary(), nullptr);
+        if (takeOperator("+"))
+            return parseUnary();
+        return parsePrimary();
+    }
+
+    std::unique_ptr<TNode> parsePrimary()
+    {
+        const TToken token = take();
+        auto node = std::make_unique<TNode>();
+        switch (token.kind) {
+        case TTokenKind::Number:
+        case TTokenKind::Text:
+            node->kind = TKind::Constant;
+            node->constant = token.value;
+            return node;
+        case TTokenKind::LeftParen:
+            node = parseOr();
+            expect(TTokenKind::RightParen, QStringLiteral("')'"));
+            return node;
+        case TTokenKind::Identifier:
+            break;
+        default:
+            fail(QStringLiteral("esperado um valor na posição %1").arg(token.position + 1));
+        }
+        if (token.text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+            node->kind = TKind::Constant;
+            return node;
+        }
+        if (peek().kind == TTokenKind::LeftParen)
+            return parseAggregate(token);
+        if (m_mode == TFilterExpression::TMode::Aggregate && m_aggregateDepth == 0)
+            fail(QStringLiteral("o campo %1 precisa estar dentro de sum, count, min, max ou avg").arg(token.text));
+        node->kind = TKind::Field;
+        node->field = m_resolve(token.text);
+        if (node->field < 0)
+            fail(QStringLiteral("campo '%1' não encontrado").arg(token.text));
+        return node;
+    }
+
+    std::unique_ptr<TNode> parseAggregate(const TToken &name)
+    {
+        static const std::pair<const char *, TAggregate> functions[] = {
+            {"sum", TAggregate::Sum}, {"count", TAggregate::Count}, {"min", TAggregate::Min},
+            {"max", TAggregate::Max}, {"avg", TAggregate::Avg},
+        };
+        auto node = std::make_unique<TNode>();
+        node->kind = TKind::Aggregate;
+        bool known = false;
+        for (const auto &[word, function] : functions) {
+            if (name.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+                node->aggregate = function;
+                known = true;
+            }
+        }
+        if (!known)
+            fail(QStringLiteral("função '%1' desconhecida").arg(name.text));
+        if (m_mode != TFilterExpression::TMode::Aggregate || m_aggregateDepth > 0)
+            fail(QStringLiteral("%1 não é permitido aqui").arg(name.text));
+        expect(TTokenKind::LeftParen, QStringLiteral("'('"));
+        if (node->aggregate == TAggregate::Count && peek().kind == TTokenKind::Star) {
+            ++m_pos;
+            node->countAll = true;
+        } else {
+            ++m_aggregateDepth;
+            node->left = parseOr();
+            --m_aggregateDepth;
+        }
+        expect(TTokenKind::RightParen, QStringLiteral("')'"));
+        return node;
+    }
+
+    const QString &m_text;
+    std::vector<TToken> m_tokens;
+    const TFilterExpression::TFieldResolver &m_resolve;
+    TFilterExpression::TMode m_mode;
+    size_t m_pos = 0;
+    int m_aggregateDepth = 0;
+};
+
+QVariant truthOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant();
+    if (v.typeId() == QMetaType::Bool)
+        return v;
+    if (TVariantCompare::IsNumber(v))
+        return v.toDouble() != 0.0;
+    return QVariant();
+}
+
+QVariant arithmetic(TOp op, const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return QVariant();
+    const bool numbers = TVariantCompare::IsNumber(a) && TVariantCompare::IsNumber(b);
+    if (op == TOp::Concat || (op == TOp::Add && !numbers))
+        return QVariant(textOf(a) + textOf(b));
+    if (!numbers)
+        return QVariant();
+    const bool integers = a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double
+        && a.typeId() != QMetaType::Float && b.typeId() != QMetaType::Float;
+    switch (op) {
+    case TOp::Add:
+        return integers ? QVariant(a.toLongLong() + b.toLongLong()) : QVariant(a.toDouble() + b.toDouble());
+    case TOp::Subtract:
+        return integers ? QVariant(a.toLongLong() - b.toLongLong()) : QVariant(a.toDouble() - b.toDouble());
+    case TOp::Multiply:
+        return integers ? QVariant(a.toLongLong() * b.toLongLong()) : QVariant(a.toDouble() * b.toDouble());
+    case TOp::Divide:
+        if (b.toDouble() == 0.0)
+            return QVariant();
+        return QVariant(a.toDouble() / b.toDouble());
+    default:
+        return QVariant();
+    }
+}
+
+bool comparison(TOp op, int order)
+{
+    switch (op) {
+    case TOp::Equal:
+        return order == 0;
+    case TOp::NotEqual:
+        return order != 0;
+    case TOp::Less:
+        return order < 0;
+    case TOp::LessEqual:
+        return order <= 0;
+    case TOp::Greater:
+        return order > 0;
+    case TOp::GreaterEqual:
+        return order >= 0;
+    default:
+        return false;
+    }
+}
+
+struct TAggregateRows
+{
+    qsizetype count;
+    const TFilterExpression::TRecordAt *recordAt;
+};
+
+QVariant evaluate(const TNode &node, const QVariant *values, const TAggregateRows *rows);
+
+QVariant aggregate(const TNode &node, const TAggregateRows &rows)
+{
+    if (node.countAll)
+        return QVariant(static_cast<qlonglong>(rows.count));
+    qlonglong count = 0;
+    QVariant best;
+    double sum = 0;
+    qlonglong integerSum = 0;
+    bool allIntegers = true;
+    for (qsizetype i = 0; i < rows.count; ++i) {
+        const QVariant v = evaluate(*node.left, (*rows.recordAt)(i), nullptr);
+        if (v.isNull())
+            continue;
+        ++count;
+        switch (node.aggregate) {
+        case TAggregate::Sum:
+        case TAggregate::Avg:
+            if (TVariantCompare::IsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
+                integerSum += v.toLongLong();
+            else
+                allIntegers = false;
+            sum += v.toDouble();
+            break;
+        case TAggregate::Min:
+            if (best.isNull() || TVariantCompare::SortCompare(v, best) < 0)
+                best = v;
+            break;
+        case TAggregate::Max:
+            if (best.isNull() || TVariantCompare::SortCompare(v, best) > 0)
+                best = v;
+            break;
+        case TAggregate::Count:
+            break;
+        }
+    }
+    switch (node.aggregate) {
+    case TAggregate::Count:
+        return QVariant(count);
+    case TAggregate::Sum:
+        if (count == 0)
+            return QVariant();
+        return allIntegers ? QVariant(integerSum) : QVariant(sum);
+    case TAggregate::Avg:
+        return count == 0 ? QVariant() : QVariant(sum / static_cast<double>(count));
+    case TAggregate::Min:
+    case TAggregate::Max:
+        return best;
+    }
+    return QVariant();
+}
+
+QVariant evaluate(const TNode &node, const QVariant *values, const TAggregateRows *rows)
+{
+    switch (node.kind) {
+    case TKind::Constant:
+        return node.constant;
+    case TKind::Field:
+        return values[node.field];
+    case TKind::Not: {
+        const QVariant v = truthOf(evaluate(*node.left, values, rows));
+        return v.isNull() ? v : QVariant(!v.toBool());
+    }
+    case TKind::And: {
+        const QVariant l = truthOf(evaluate(*node.left, values, rows));
+        if (!l.isNull() && !l.toBool())
+            return false;
+        const QVariant r = truthOf(evaluate(*node.right, values, rows));
+        if (!r.isNull() && !r.toBool())
+            return false;
+        return (l.isNull() || r.isNull()) ? QVariant() : QVariant(true);
+    }
+    case TKind::Or: {
+        const QVariant l = truthOf(evaluate(*node.left, values, rows));
+        if (!l.isNull() && l.toBool())
+            return true;
+        const QVariant r = truthOf(evaluate(*node.right, values, rows));
+        if (!r.isNull() && r.toBool())
+            return true;
+        return (l.isNull() || r.isNull()) ? QVariant() : QVariant(false);
+    }
+    case TKind::Compare: {
+        const auto order = TVariantCompare::Compare(evaluate(*node.left, values, rows),
+                                                    evaluate(*node.right, values, rows), Qt::CaseInsensitive);
+        return order ? QVariant(comparison(node.op, *order)) : QVariant();
+    }
+    case TKind::Like: {
+        const QVariant subject = evaluate(*node.left, values, rows);
+        if (subject.isNull())
+            return QVariant();
+        bool matches = false;
+        if (node.constantPattern) {
+            matches = node.pattern.Matches(textOf(subject));
+        } else {
+            const QVariant pattern = evaluate(*node.right, values, rows);
+            if (pattern.isNull())
+                return QVariant();
+            matches = TLikePattern::Compile(textOf(pattern)).Matches(textOf(subject));
+        }
+        return matches != node.negated;
+    }
+    case TKind::IsNull:
+        return evaluate(*node.left, values, rows).isNull() != node.negated;
+    case TKind::Arithmetic:
+        return arithmetic(node.op, evaluate(*node.left, values, rows), evaluate(*node.right, values, rows));
+    case TKind::Negate: {
+        const QVariant v = evaluate(*node.left, values, rows);
+        if (!TVariantCompare::IsNumber(v))
+            return QVariant();
+        return v.typeId() == QMetaType::Double ? QVariant(-v.toDouble()) : QVariant(-v.toLongLong());
+    }
+    case TKind::Aggregate:
+        return rows ? aggregate(node, *rows) : QVariant();
+    }
+    return QVariant();
+}
+
+} // namespace
+
+TFilterExpression::TFilterExpression(const QString &text, const TFieldResolver &resolve, TMode mode)
+    : m_text(text)
+{
+    if (text.trimmed().isEmpty())
+        throw TDataSetError(errorText(text, QStringLiteral("expressão vazia")));
+    m_root = TParser(text, resolve, mode).Run();
+}
+
+TFilterExpression::~TFilterExpression() = default;
+
+bool TFilterExpression::Accepts(const QVariant *values) const
+{
+    const QVariant result = truthOf(evaluate(*m_root, values, nullptr));
+    return !result.isNull() && result.toBool();
+}
+
+QVariant TFilterExpression::EvaluateAggregate(qsizetype count, const TRecordAt &recordAt) const
+{
+    const TAggregateRows rows{count, &recordAt};
+    return evaluate(*m_root, nullptr, &rows);
+}
