@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -30,12 +31,7 @@ QString &cachedDeviceId()
 // none or too many.
 bool digitsNumber(const QByteArray &AValue, qint64 &ANumber)
 {
-    const QByteArray digits = TQvrText::Digits(AValue);
-    if (digits.isEmpty())
-        return false;
-    bool ok = false;
-    ANumber = digits.toLongLong(&ok);
-    return ok;
+    return TQvrText::ReadInt64(TQvrText::Digits(AValue), ANumber);
 }
 
 // d1 .. dN of the digits padded with zeros to ASize places.
@@ -96,16 +92,14 @@ QByteArray TQVRSystem::ToStr(int I)
 
 qint64 TQVRSystem::ToInt64(const QString &S)
 {
-    bool ok = false;
-    const qint64 value = S.toLongLong(&ok);
-    return ok ? value : 0;
+    qint64 value = 0;
+    return TQvrText::ReadInt64(S, value) ? value : 0;
 }
 
 qint64 TQVRSystem::ToInt64(const QByteArray &S)
 {
-    bool ok = false;
-    const qint64 value = S.toLongLong(&ok);
-    return ok ? value : 0;
+    qint64 value = 0;
+    return TQvrText::ReadInt64(S, value) ? value : 0;
 }
 
 QString TQVRSystem::ToOnlyNumberStr(const QString &Value)
@@ -125,9 +119,8 @@ QByteArray TQVRSystem::ToOnlyNumberUTF8(const QString &Value)
 
 int TQVRSystem::ToOnlyNumber(const QString &Value)
 {
-    bool ok = false;
-    const int value = TQvrText::Digits(Value).toInt(&ok);
-    return ok ? value : 0;
+    const qint64 value = ToInt64(TQvrText::Digits(Value));
+    return value <= std::numeric_limits<int>::max() ? int(value) : 0;
 }
 
 qint64 TQVRSystem::ToOnlyNumberInt64(const QString &Value)
@@ -356,9 +349,8 @@ qint64 TQVRSystem::GetValueID(const QStringList &AItems, int AIndex)
     const qsizetype separator = item.indexOf(QLatin1Char('='));
     if (separator < 0)
         return -1;
-    bool ok = false;
-    const qint64 value = item.mid(separator + 1).toLongLong(&ok);
-    return ok ? value : -1;
+    qint64 value = 0;
+    return TQvrText::ReadInt64(item.mid(separator + 1), value) ? value : -1;
 }
 
 bool TQVRSystem::CheckValueDynArray(qint64 AValue, const QList<qint64> &AArray)

@@ -33,8 +33,8 @@ QString firstLine(const QString &APath)
     return QString::fromLatin1(file.readLine()).trimmed();
 }
 
-// True when a routing table of /proc/net lists a default route on a real interface.
-bool hasDefaultRoute(const QString &ATable, int AInterfaceColumn, int ADestinationColumn, int APrefixColumn)
+// True when a routing table in the /proc/net layout lists a default route on a real interface.
+bool defaultRouteIn(const QString &ATable, int AInterfaceColumn, int ADestinationColumn, int APrefixColumn)
 {
     QFile file(ATable);
     if (!file.open(QIODevice::ReadOnly))
@@ -184,7 +184,11 @@ TQvrVolumeHDD TQvrCmmFuncoes::GetVolumeHDD()
 
 bool TQvrCmmFuncoes::IsInterConnected()
 {
-    // /proc/net/route: Iface Destination ...; /proc/net/ipv6_route: dest prefix ... iface last.
-    return hasDefaultRoute(QStringLiteral("/proc/net/route"), 0, 1, -1)
-           || hasDefaultRoute(QStringLiteral("/proc/net/ipv6_route"), 9, 0, 1);
+    return HasDefaultRoute(QStringLiteral("/proc/net/route"), QStringLiteral("/proc/net/ipv6_route"));
+}
+
+bool TQvrCmmFuncoes::HasDefaultRoute(const QString &ARouteTable, const QString &AIpv6RouteTable)
+{
+    // route: Iface Destination Gateway ...; ipv6_route: destination, prefix length, ..., interface last.
+    return defaultRouteIn(ARouteTable, 0, 1, -1) || defaultRouteIn(AIpv6RouteTable, 9, 0, 1);
 }

@@ -32,5 +32,8 @@ public:
     static QString GetLocalIp();
     static QString GetMacAddressAdapter();
     static TQvrVolumeHDD GetVolumeHDD();
+    // Connected when the routing tables list a default route on an interface
+    // other than loopback.
     static bool IsInterConnected();
+    static bool HasDefaultRoute(const QString &ARouteTable, const QString &AIpv6RouteTable);
 };

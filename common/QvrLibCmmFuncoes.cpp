@@ -142,12 +142,7 @@ private:
 // none or too many.
 bool digitsNumber(const QString &AValue, qint64 &ANumber)
 {
-    const QString digits = TQvrText::Digits(AValue);
-    if (digits.isEmpty())
-        return false;
-    bool ok = false;
-    ANumber = digits.toLongLong(&ok);
-    return ok;
+    return TQvrText::ReadInt64(TQvrText::Digits(AValue), ANumber);
 }
 
 int digitAt(const QString &ADigits, int AIndex)
@@ -225,16 +220,16 @@ bool startDetached(const QString &AProgram, const QStringList &AArguments)
 
 int TQvrLibCmmFuncoes::ToInteger(const QString &S)
 {
-    bool ok = false;
-    const int value = S.toInt(&ok);
-    return ok ? value : 0;
+    const qint64 value = ToInt64(S);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return int(value);
 }
 
 qint64 TQvrLibCmmFuncoes::ToInt64(const QString &S)
 {
-    bool ok = false;
-    const qint64 value = S.toLongLong(&ok);
-    return ok ? value : 0;
+    qint64 value = 0;
+    return TQvrText::ReadInt64(S, value) ? value : 0;
 }
 
 qint16 TQvrLibCmmFuncoes::ToSmallInt(const QString &S)

@@ -174,8 +174,12 @@ bool setProperty(QObject *AObject, const QString &AName, const QString &AText)
     } else {
         value = AText;
     }
-    if (!property.isEnumType() && !value.convert(property.metaType()))
-        return false;
+    if (!property.isEnumType() && !value.convert(property.metaType())) {
+        // An empty text stands for an empty value (a null date, say).
+        if (AText != QLatin1String("''"))
+            return false;
+        value = QVariant(property.metaType());
+    }
     return property.write(AObject, value);
 }
 
@@ -189,11 +193,12 @@ public:
         const QString header = NextLine();
         if (!header.startsWith(QLatin1String("object ")))
             return nullptr;
-        const qsizetype colon = header.lastIndexOf(QLatin1String(": "));
+        const QString declaration = header.mid(7); // "Name: Class", the name may be empty
+        const qsizetype colon = declaration.lastIndexOf(QLatin1String(": "));
         if (colon < 0)
             return nullptr;
-        const QString name = header.mid(7, colon - 7).trimmed();
-        std::unique_ptr<QObject> object(createObject(header.mid(colon + 2).trimmed(), nullptr));
+        const QString name = declaration.left(colon).trimmed();
+        std::unique_ptr<QObject> object(createObject(declaration.mid(colon + 2).trimmed(), nullptr));
         if (!object)
             return nullptr;
         object->setObjectName(name);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 uint code(QChar c) { return c.unicode(); }
@@ -30,6 +31,34 @@ Text digitsOf(const Text &S)
             result.append(c);
     }
     return result;
+}
+
+template <typename Text>
+bool readInt64(const Text &S, qint64 &AValue)
+{
+    const Text text = trimBlanks(S);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (code(text.at(i)) == '+' || code(text.at(i)) == '-')) {
+        negative = code(text.at(i)) == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    quint64 magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const uint c = code(text.at(i));
+        if (c < '0' || c > '9')
+            return false;
+        const uint digit = c - '0';
+        if (magnitude > (limit - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    AValue = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    return true;
 }
 
 // The 15 significant digits of |AValue| and the number of digits before the
@@ -70,6 +99,16 @@ QString TQvrText::Digits(const QString &S)
 QByteArray TQvrText::Digits(const QByteArray &S)
 {
     return digitsOf(S);
+}
+
+bool TQvrText::ReadInt64(const QString &S, qint64 &AValue)
+{
+    return readInt64(S, AValue);
+}
+
+bool TQvrText::ReadInt64(const QByteArray &S, qint64 &AValue)
+{
+    return readInt64(S, AValue);
 }
 
 QString TQvrText::RoundedDigits(double AValue, int ADecimals)

@@ -13,6 +13,11 @@ public:
     // Only the characters "0" to "9", in order.
     static QString Digits(const QString &S);
     static QByteArray Digits(const QByteArray &S);
+    // A whole decimal number: blanks around, an optional sign, ASCII digits.
+    // False for anything else (embedded NUL, letters, other scripts' digits) and
+    // for values beyond 64 bits.
+    static bool ReadInt64(const QString &S, qint64 &AValue);
+    static bool ReadInt64(const QByteArray &S, qint64 &AValue);
     // |AValue| rounded half away from zero to ADecimals places, after it has been
     // brought to 15 significant digits as a display would. Digits with "." as the
     // decimal point, no sign, no separators ("1234.50").
