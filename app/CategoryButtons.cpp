@@ -10,8 +10,8 @@ const QString kCategoryStyle = QStringLiteral(
     " text-align: left; padding-left: 8px; }");
 const QString kItemStyle = QStringLiteral(
     "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #F5F5F5);"
-    " color: #2C3E50; font-weight: bold; border: none; border-bottom: 1px solid #E0E0E0;"
-    " text-align: left; padding-left: 6px; }"
+    " color: #2C3E50; font-weight: bold; font-size: 11px; border: none; border-bottom: 1px solid #E0E0E0;"
+    " text-align: left; padding-left: 2px; }"
     "QToolButton:hover { background: #E6ECF7; }"
     "QToolButton:disabled { color: #A0A0A0; }"
     "QToolButton[selected=\"true\"] { background: #C6D3EF; }");
@@ -58,6 +58,7 @@ QToolButton *TCategoryButtons::AddItem(int category, const QString &caption, con
     auto *item = new QToolButton(target.items);
     item->setObjectName(handlerName);
     item->setText(caption);
+    item->setToolTip(caption);
     item->setIcon(icon);
     item->setIconSize(QSize(24, 24));
     item->setFixedHeight(32);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -103,8 +104,11 @@ void TFrmQuiveroRepresentantes::RefreshHeader()
 
 void TFrmQuiveroRepresentantes::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
+    // Without a window manager "maximised" is only a wish: fill the screen ourselves too.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+    QMainWindow::showEvent(event);
     RefreshHeader();
 }
 
