@@ -1,0 +1,1 @@
+"""Tests of the back-office simulator; each module starts its own process."""
