@@ -1,0 +1,155 @@
+#include "DataSetError.h"
+#include "FilterExpression.h"
+#include "SampleTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+QList<int> sorted(QList<int> codes)
+{
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+QList<int> filtered(TMemTable &table, const QString &filter)
+{
+    table.SetFilter(filter);
+    table.SetFiltered(true);
+    return sorted(Codes(table));
+}
+
+} // namespace
+
+TEST(FilterExpression, Filters_SelectTheExpectedRecords)
+{
+    struct Case
+    {
+        const char *filter;
+        QList<int> codes;
+    };
+    const Case cases[] = {
+        {"(CODIGO = 12) or (DESCRICAO like '%12%')", {12, 33}},
+        {"DESCRICAO like 'camisa%'", {1, 33}},
+        {"DESCRICAO like '%O''NEILL%'", {7}},
+        {"DESCRICAO like 'C_m%'", {1, 33}},
+        {"DESCRICAO like '%a%a%'", {1, 12, 33}},
+        {"DESCRICAO like 'meia'", {120}},
+        {"DESCRICAO like '%12'", {33}},
+        {"DESCRICAO not like '%a%'", {7}},
+        {"DESCRICAO like '%água%'", {44}},
+        {"VALOR > 10", {1, 12, 33}},
+        {"VALOR >= 12 and VALOR <= 99.9", {12, 33}},
+        {"VALOR = 10.5", {1}},
+        {"not (VALOR > 10)", {44, 120}},
+        {"VALOR is null", {7}},
+        {"VALOR is not null and VALOR < 6", {44, 120}},
+        {"GRUPO = 'a'", {1, 7}},
+        {"GRUPO <> 'A'", {12, 33, 44}},
+        {"CODIGO = '12'", {12}},
+        {"CODIGO = 12.0", {12}},
+        {"ATIVO = 1", {1, 7, 12, 44}},
+        {"ATIVO and CODIGO > 10", {12, 44}},
+        {"CODIGO * 2 = 24", {12}},
+        {"VALOR * 2 > 20 - 1", {1, 12, 33}},
+        {"-CODIGO < -100", {120}},
+        {"GRUPO || '-' || CODIGO = 'A-1'", {1}},
+        {"CODIGO <> 1 and CODIGO != 12 and CODIGO < 100", {7, 33, 44}},
+        {"codigo = 7 OR Codigo = 44", {7, 44}},
+        {"not not (CODIGO = 1)", {1}},
+        {"CODIGO / 0 = 1 or CODIGO = 1", {1}},
+    };
+    auto table = MakeProducts();
+    for (const Case &c : cases)
+        EXPECT_EQ(filtered(*table, QString::fromUtf8(c.filter)), c.codes) << c.filter;
+}
+
+TEST(FilterExpression, MalformedFilters_AreRefusedAndKeepThePreviousOne)
+{
+    const char *const malformed[] = {
+        "CODIGO = ",
+        "PRECO = 1",
+        "DESCRICAO like 'abc",
+        "(CODIGO = 1",
+        "CODIGO = 1)",
+        "sum(VALOR) > 1",
+        "CODIGO # 1",
+        "CODIGO is 1",
+        "upper(DESCRICAO) = 'X'",
+    };
+    auto table = MakeProducts();
+    table->SetFilter(QStringLiteral("CODIGO = 1"));
+    table->SetFiltered(true);
+    for (const char *text : malformed) {
+        EXPECT_THROW(table->SetFilter(QString::fromUtf8(text)), TDataSetError) << text;
+        EXPECT_EQ(table->Filter(), QStringLiteral("CODIGO = 1")) << text;
+        EXPECT_EQ(Codes(*table), QList<int>({1})) << text;
+    }
+}
+
+TEST(FilterExpression, EmptyFilterText_ShowsEverything)
+{
+    auto table = MakeProducts();
+    table->SetFilter(QStringLiteral("CODIGO = 1"));
+    table->SetFiltered(true);
+    ASSERT_EQ(table->RecordCount(), 1);
+    table->SetFilter(QStringLiteral("  "));
+    EXPECT_EQ(table->RecordCount(), 6);
+    table->SetFilter(QStringLiteral("CODIGO > 40"));
+    table->SetFiltered(false);
+    EXPECT_EQ(table->RecordCount(), 6);
+}
+
+TEST(FilterExpression, Aggregates_ComputeOverTheVisibleRecords)
+{
+    auto table = MakeProducts();
+    table->AddAggregate(QStringLiteral("TOTAL"), QStringLiteral("sum(VALOR)"));
+    table->AddAggregate(QStringLiteral("COM_VALOR"), QStringLiteral("count(VALOR)"));
+    table->AddAggregate(QStringLiteral("LINHAS"), QStringLiteral("count(*)"));
+    table->AddAggregate(QStringLiteral("MAIOR"), QStringLiteral("max(CODIGO)"));
+    table->AddAggregate(QStringLiteral("PRIMEIRA"), QStringLiteral("min(DESCRICAO)"));
+    table->AddAggregate(QStringLiteral("MEDIA"), QStringLiteral("avg(CODIGO)"));
+    table->AddAggregate(QStringLiteral("PONDERADO"), QStringLiteral("sum(VALOR * CODIGO)"));
+    table->AddAggregate(QStringLiteral("CODIGOS"), QStringLiteral("sum(CODIGO)"));
+    table->AddAggregate(QStringLiteral("SALDO"), QStringLiteral("sum(VALOR) - sum(CODIGO)"));
+
+    EXPECT_TRUE(table->AggregateValue(QStringLiteral("TOTAL")).isNull()) << "aggregates start inactive";
+    table->SetAggregatesActive(true);
+    EXPECT_DOUBLE_EQ(table->AggregateValue(QStringLiteral("TOTAL")).toDouble(), 127.4);
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("COM_VALOR")).toInt(), 5);
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("LINHAS")).toInt(), 6);
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("MAIOR")).toInt(), 120);
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("PRIMEIRA")).toString(), QStringLiteral("Boné O'Neill"));
+    EXPECT_DOUBLE_EQ(table->AggregateValue(QStringLiteral("MEDIA")).toDouble(), 217.0 / 6.0);
+    EXPECT_DOUBLE_EQ(table->AggregateValue(QStringLiteral("PONDERADO")).toDouble(), 2205.3);
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("CODIGOS")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("CODIGOS")).toLongLong(), 217);
+    EXPECT_DOUBLE_EQ(table->AggregateValue(QStringLiteral("saldo")).toDouble(), 127.4 - 217);
+    EXPECT_TRUE(table->AggregateValue(QStringLiteral("NENHUM")).isNull());
+
+    table->SetFilter(QStringLiteral("ATIVO = 1"));
+    table->SetFiltered(true);
+    EXPECT_DOUBLE_EQ(table->AggregateValue(QStringLiteral("TOTAL")).toDouble(), 110.4);
+
+    table->SetFilter(QStringLiteral("CODIGO > 1000"));
+    EXPECT_TRUE(table->AggregateValue(QStringLiteral("TOTAL")).isNull()) << "a sum over nothing is null";
+    EXPECT_EQ(table->AggregateValue(QStringLiteral("LINHAS")).toInt(), 0);
+}
+
+TEST(FilterExpression, AggregateText_UsesTheAggregateFormat)
+{
+    auto table = MakeProducts();
+    table->AddAggregate(QStringLiteral("TOTAL"), QStringLiteral("sum(VALOR * 100)"), QStringLiteral("###,###,##0.00"));
+    table->SetAggregatesActive(true);
+    EXPECT_EQ(table->AggregateText(QStringLiteral("TOTAL")), QStringLiteral("12.740,00"));
+}
+
+TEST(FilterExpression, MalformedAggregates_AreRefused)
+{
+    const char *const malformed[] = {"VALOR", "sum(sum(VALOR))", "median(VALOR)", "sum(PRECO)", "sum(VALOR"};
+    auto table = MakeProducts();
+    for (const char *text : malformed)
+        EXPECT_THROW(table->AddAggregate(QStringLiteral("X"), QString::fromUtf8(text)), TDataSetError) << text;
+}
