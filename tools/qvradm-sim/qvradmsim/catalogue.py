@@ -169,10 +169,6 @@ class Catalogue:
                                       for c in data["customers"]}
         self.products_by_code = {p["PRODUTO"]: p for p in data["products"]}
 
-    @property
-    def today(self):
-        return dt.date.fromisoformat(self.data["today"])
-
     def picture(self, product):
         key = product.get("IMAGEM")
         return self.data["images"].get(key, "") if key else ""

@@ -58,10 +58,10 @@ def parse_option(text):
     The argument is the delay in seconds, the message of error/reject, the
     size of huge in megabytes, or the body of raw.
     """
-    method, sep, spec = text.partition("=")
+    method, sep, setting = text.partition("=")
     if not sep or not method:
         raise FaultError("fault must read Class.Method=kind[:argument]: %r" % text)
-    kind, _, argument = spec.partition(":")
+    kind, _, argument = setting.partition(":")
     fault = Fault(kind)
     try:
         if kind == "delay":

@@ -68,22 +68,11 @@ class Handler(BaseHTTPRequestHandler):
 
     # ---- request ------------------------------------------------------------
     def _read_body(self):
-        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
-            chunks, total = [], 0
-            while True:
-                size = int(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
-                if size == 0:
-                    while self.rfile.readline().strip():
-                        pass
-                    return b"".join(chunks)
-                total += size
-                if total > MAX_BODY:
-                    raise ValueError("body too large")
-                chunks.append(self.rfile.read(size))
-                self.rfile.readline()
+        if self.headers.get("Transfer-Encoding"):
+            raise ValueError("Transfer-Encoding não suportado; envie Content-Length")
         length = int(self.headers.get("Content-Length") or 0)
         if length < 0 or length > MAX_BODY:
-            raise ValueError("body too large")
+            raise ValueError("corpo maior que %d bytes" % MAX_BODY)
         return self.rfile.read(length)
 
     def _handle(self):
@@ -139,13 +128,13 @@ class Handler(BaseHTTPRequestHandler):
             # Without quotes the name gets the verb prefix and is looked up as such.
             name = _VERB_PREFIX.get(self.command, "") + name
         key = "%s.%s" % (server_class, name)
-        fault = sim.faults.take(key)
         try:
             params = parse_request_body(body)
         except ParameterError as error:
             sim.record(session.id, key, [], "500")
             self._send(_Reply(500, {"error": str(error)}), session)
             return
+        fault = sim.faults.take(key)
         if fault is not None and fault.kind != "reject":
             if self._fault_before(fault, session, key, params):
                 return
@@ -193,13 +182,12 @@ class Handler(BaseHTTPRequestHandler):
         return True
 
     def _fault_after(self, fault, reply, session):
-        payload = self._encode(reply, session)
+        """Sends the real reply cut in half: as a complete HTTP message whose
+        JSON is truncated, or followed by a connection reset."""
+        head, body = self._encode(reply, session)
         if fault.kind == "truncated":
-            head, body = payload
-            cut = body[:len(body) // 2]
-            self._send(_Reply(reply.status, body=cut), session)
+            self._send(_Reply(reply.status, body=body[:len(body) // 2]), session)
             return
-        head, body = payload
         everything = head + body
         self.close_connection = True
         try:

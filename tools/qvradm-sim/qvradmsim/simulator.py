@@ -87,20 +87,20 @@ class Simulator:
         Raises MethodError for unknown methods and server-side failures, and
         ParameterError for inputs of the wrong number or kind.
         """
-        spec = REGISTRY.get(key)
-        if spec is None:
+        entry = REGISTRY.get(key)
+        if entry is None:
             raise MethodError("Método \"%s\" não encontrado." % key)
-        params = check_parameters(spec.inputs, raw_params)
+        params = check_parameters(entry.inputs, raw_params)
         with self.lock:
-            ctx = Context(self, session, spec.server_class, reject_message)
+            ctx = Context(self, session, entry.server_class, reject_message)
             try:
-                value = spec.handler(ctx, *params)
+                value = entry.handler(ctx, *params)
             except MethodError as error:
                 ctx.instance.message = str(error)
                 raise
-            if spec.result is None:
+            if entry.result is None:
                 return {"result": []}
-            return {"result": [encode_result(spec.result, value,
+            return {"result": [encode_result(entry.result, value,
                                              self.options.bare_empty_tables)]}
 
     def record(self, session_id, key, params, outcome):

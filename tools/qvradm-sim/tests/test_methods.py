@@ -3,7 +3,7 @@ import re
 import unittest
 
 from . import support
-from .support import CLIENTES, DAY_ZERO, LOGIN, PEDIDOS, PRODUTOS, TODAY
+from .support import CLIENTES, DAY_ZERO, PEDIDOS, PRODUTOS, TODAY
 
 # The server classes as the program calls them: Name(inputs)result, with
 # T text, I Int32, L Int64, D Double, B Boolean, W date-time, S stream,

@@ -37,6 +37,8 @@ class AuthenticationTest(unittest.TestCase):
         cases = {
             "default constant": support.basic_auth(),
             "password swapped": basic("%s:%s" % (password, user)),
+            "wrong password": basic("%s:%s" % (user, user)),
+            "empty password": basic("%s:" % user),
             "lower-case user": basic("%s:%s" % (user.lower(), password)),
             "constant itself": basic("%s:%s" % (self.OTHER_CONSTANT, password)),
             "no colon": basic(user + password),
