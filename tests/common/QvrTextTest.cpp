@@ -91,8 +91,9 @@ TEST(QvrText, ReadInt64_AcceptsOnlyPlainDecimalNumbers)
     for (const Case &c : cases) {
         qint64 value = 0;
         EXPECT_EQ(TQvrText::ReadInt64(c.text, value), c.ok) << c.text.toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text.toStdString();
+        }
         EXPECT_EQ(TQvrText::ReadInt64(c.text.toUtf8(), value), c.ok) << c.text.toStdString();
     }
 }
