@@ -1,0 +1,197 @@
+-- VWS_PEDIDOS: one row per order with its customer, branch, lookups, status
+-- and totals, for the orders list, the packing list and the order export.
+--
+-- The customer is the one whose CNPJ is the order's CNPJ_CLIENTE. Its phones
+-- and addresses are the rows of owner kind 1 (customer): phone kinds 1 phone,
+-- 2 fax, 3 mobile, address kinds 1 main, 2 billing (ENDER_COB_*), 3 delivery
+-- (ENDER_ENT_*). NOME_VENDEDOR is the representative's name of setting 7.
+--
+-- Totals, all from the order's stored lines:
+--   TOTAL_PRODUTOS    sum of the items' VALOR_TOTAL (quantity x unit price)
+--   TOTAL_ACRESCIMO   sum of QUANTIDADE x VALOR_UNITARIO of the order's size
+--                     rows (VALOR_UNITARIO there is the surcharge per unit),
+--                     the sum of TOTAL_ACRESCIMO of VWS_PEDIDOS_ITENS
+--   TOTAL_DESCONTOS   PER_DESC percent of TOTAL_PRODUTOS, kept to 4 decimals
+--                     (the surcharge is never discounted)
+--   TOTAL_PEDIDO      TOTAL_PRODUTOS - TOTAL_DESCONTOS
+--   QUANTIDADE_TOTAL  sum of the items' quantities
+--   QUANTIDADE_ITENS  number of items
+-- The amount due is TOTAL_PEDIDO + TOTAL_ACRESCIMO, the net total the order
+-- form shows: 10 % on 200.00 of products with 5.00 of surcharge gives
+-- TOTAL_DESCONTOS 20.00, TOTAL_PEDIDO 180.00 and 185.00 due.
+--
+-- An order without a status or a synchronization mark is a pending order
+-- still to be sent, so both read as 0 here and the export picks it up.
+--
+-- PEDIDO_HASH_CODE: the stored code when there is one, otherwise
+--   <order number>-<header hash>-<lines hash>, each part 10 digits.
+-- The header hash is HASH() over salesman, customer, branch, dates, payment
+-- terms, price table, discount, delivery type and observations. The lines
+-- hash adds up HASH() of every item (sequence, product, quantity, unit price)
+-- and of every size row (sequence, product, position, quantity), so it does
+-- not depend on the order rows are read in. HASH() gives 64 bits, so each
+-- value is first brought into 0..1000000006 (modulo that prime) to keep the
+-- sums from overflowing. The code is the same every time an unchanged order
+-- is read, differs between orders (the number is part of it) and changes
+-- when the order's contents change. HASH() is not a cryptographic digest:
+-- the code identifies an upload, it proves nothing.
+
+CREATE OR ALTER VIEW VWS_PEDIDOS AS
+SELECT
+   PE.PEDIDO
+  ,PE.EMISSAO
+  ,PE.ENTREGA
+  ,PE.CNPJ_CLIENTE
+  ,PE.COND_PGTO
+  ,PE.TIPO_COBRANCA
+  ,PE.TABELA
+  ,PE.VENDEDOR
+  ,PE.PER_DESC
+  ,PE.OBSERVACOES
+  ,PE.EXPORTACAO
+  ,CL.CLIENTE AS CODIGO_CLIENTE
+  ,CL.RAZAO_SOCIAL AS RAZAO_CLIENTE
+  ,CL.FANTASIA AS FANTASIA_CLIENTE
+  ,COALESCE(IT.TOTAL_PRODUTOS, 0) AS TOTAL_PRODUTOS
+  ,CASE WHEN PE.PER_DESC > 0
+        THEN CAST(COALESCE(IT.TOTAL_PRODUTOS, 0) * PE.PER_DESC / 100 AS NUMERIC(18,4))
+        ELSE 0 END AS TOTAL_DESCONTOS
+  ,COALESCE(IT.TOTAL_PRODUTOS, 0)
+     - CASE WHEN PE.PER_DESC > 0
+            THEN CAST(COALESCE(IT.TOTAL_PRODUTOS, 0) * PE.PER_DESC / 100 AS NUMERIC(18,4))
+            ELSE 0 END AS TOTAL_PEDIDO
+  ,CL.PESSOA AS PESSOA_CLIENTE
+  ,CL.IE AS IE_CLIENTE
+  ,CL.IM AS IM_CLIENTE
+  ,CL.VENDEDOR AS VENDEDOR_CLIENTE
+  ,CL.CONTATO AS CONTATO_CLIENTE
+  ,CL.EMAIL AS EMAIL_CLIENTE
+  ,CL.HTTP AS HTTP_CLIENTE
+  ,CL.OBSERVACOES AS OBSERVACOES_CLIENTE
+  ,CP.DESCRICAO AS DESCRICAO_COND_PGTO
+  ,TCB.DESCRICAO AS DESCRICAO_TIPO_COBRANCA
+  ,TB.DESCRICAO AS DESCRICAO_TABELA
+  ,NULLIF(SUBSTRING(
+       COALESCE(' / ' || CASE WHEN TRIM(TF.TELEFONE) <> ''
+                              THEN COALESCE('(' || NULLIF(TF.DDD, 0) || ') ', '') || TRIM(TF.TELEFONE) END, '')
+    || COALESCE(' / ' || CASE WHEN TRIM(TX.TELEFONE) <> ''
+                              THEN COALESCE('(' || NULLIF(TX.DDD, 0) || ') ', '') || TRIM(TX.TELEFONE) END, '')
+    || COALESCE(' / ' || CASE WHEN TRIM(TM.TELEFONE) <> ''
+                              THEN COALESCE('(' || NULLIF(TM.DDD, 0) || ') ', '') || TRIM(TM.TELEFONE) END, '')
+     FROM 4), '') AS TELEFONES_CLIENTES
+  ,EN.ENDER_LOGRAD
+  ,EN.ENDER_NUMERO
+  ,EN.ENDER_COMPLEM
+  ,EN.ENDER_BAIRRO
+  ,EN.ENDER_NOME_CIDADE
+  ,EN.ENDER_CODIGO_CIDADE
+  ,EN.ENDER_UF
+  ,EN.ENDER_CEP
+  ,TRIM(EN.ENDER_LOGRAD)
+     || COALESCE(', ' || NULLIF(TRIM(EN.ENDER_NUMERO), ''), '')
+     || COALESCE(' - ' || NULLIF(TRIM(EN.ENDER_COMPLEM), ''), '') AS ENDER_COMPLETO
+  ,COALESCE(IT.QUANTIDADE_TOTAL, 0) AS QUANTIDADE_TOTAL
+  ,COALESCE(IT.QUANTIDADE_ITENS, 0) AS QUANTIDADE_ITENS
+  ,(SELECT CFG.TEXTOS FROM CONFIGURACOES CFG WHERE CFG.CONFIG = 7) AS NOME_VENDEDOR
+  ,PE.QVRADM_PEDIDO
+  ,PE.QVRADM_ORCAMENTO
+  ,COALESCE(PE.QVRADM_SINCRONIZADO, 0) AS QVRADM_SINCRONIZADO
+  ,CL.DATA_UPDATE AS EXPORTACAO_CLIENTE
+  ,TF.DDD AS DDD_FONE
+  ,TF.TELEFONE AS TELEFONE
+  ,TX.DDD AS DDD_FAX
+  ,TX.TELEFONE AS FAX
+  ,TM.DDD AS DDS_CEL
+  ,TM.TELEFONE AS CELULAR
+  ,PE.CNPJ_FILIAL
+  ,FI.FILIAL AS CODIGO_FILIAL
+  ,FI.FANTASIA AS FANTASIA_FILIAL
+  ,FI.RAZAO_SOCIAL AS RAZAO_FILIAL
+  ,FI.ENDERECO AS ENDERECO_FILIAL
+  ,FI.TELEFONES AS TELEFONES_FILIAL
+  ,FI.EMAIL AS EMAIL_FILIAL
+  ,FI.HOST AS HOST_FILIAL
+  ,COALESCE(PE.STATUS, 0) AS CODIGO_STATUS
+  ,CAST(CASE COALESCE(PE.STATUS, 0)
+          WHEN 0 THEN 'Pendente'
+          WHEN 1 THEN 'Pedido'
+          WHEN 2 THEN 'Em Producao'
+          WHEN 3 THEN 'Expedicao'
+          WHEN 4 THEN 'Faturado'
+          WHEN 5 THEN 'Cancelado'
+          WHEN 99 THEN 'Aguardando Aprovação'
+        END AS VARCHAR(30)) AS DESCRICAO_STATUS
+  ,COALESCE(GR.TOTAL_ACRESCIMO, 0) AS TOTAL_ACRESCIMO
+  ,PE.TIPO_ENTREGA AS TIPO_ENTREGA_ID
+  ,TE.TIPENT_DESCRICAO
+  ,COALESCE(PE.PEDIDO_HASH_CODE,
+       LPAD(PE.PEDIDO, 10, '0')
+    || '-' || LPAD(MOD(MOD(HASH(
+                    COALESCE(CAST(PE.VENDEDOR AS VARCHAR(11)), '') || '|'
+                 || COALESCE(PE.CNPJ_CLIENTE, '') || '|'
+                 || COALESCE(PE.CNPJ_FILIAL, '') || '|'
+                 || COALESCE(CAST(PE.EMISSAO AS VARCHAR(10)), '') || '|'
+                 || COALESCE(CAST(PE.ENTREGA AS VARCHAR(10)), '') || '|'
+                 || COALESCE(CAST(PE.COND_PGTO AS VARCHAR(11)), '') || '|'
+                 || COALESCE(PE.TIPO_COBRANCA, '') || '|'
+                 || COALESCE(CAST(PE.TABELA AS VARCHAR(11)), '') || '|'
+                 || COALESCE(CAST(PE.PER_DESC AS VARCHAR(20)), '') || '|'
+                 || COALESCE(CAST(PE.TIPO_ENTREGA AS VARCHAR(11)), '') || '|'
+                 || COALESCE(PE.OBSERVACOES, '')), 1000000007) + 1000000007, 1000000007), 10, '0')
+    || '-' || LPAD(MOD(COALESCE(IT.HASH_ITENS, 0) + COALESCE(GR.HASH_GRADES, 0), 1000000007), 10, '0')
+   ) AS PEDIDO_HASH_CODE
+  ,CL.FACEBOOK
+  ,CL.INSTAGRAM
+  ,CL.TWITTER
+  ,EC.ENDER_LOGRAD AS ENDER_COB_LOGRAD
+  ,EC.ENDER_NUMERO AS ENDER_COB_NUMERO
+  ,EC.ENDER_COMPLEM AS ENDER_COB_COMPLEM
+  ,EC.ENDER_BAIRRO AS ENDER_COB_BAIRRO
+  ,EC.ENDER_NOME_CIDADE AS ENDER_COB_NOME_CIDADE
+  ,EC.ENDER_CODIGO_CIDADE AS ENDER_COB_CODIGO_CIDADE
+  ,EC.ENDER_UF AS ENDER_COB_UF
+  ,EC.ENDER_CEP AS ENDER_COB_CEP
+  ,EE.ENDER_LOGRAD AS ENDER_ENT_LOGRAD
+  ,EE.ENDER_NUMERO AS ENDER_ENT_NUMERO
+  ,EE.ENDER_COMPLEM AS ENDER_ENT_COMPLEM
+  ,EE.ENDER_BAIRRO AS ENDER_ENT_BAIRRO
+  ,EE.ENDER_NOME_CIDADE AS ENDER_ENT_NOME_CIDADE
+  ,EE.ENDER_CODIGO_CIDADE AS ENDER_ENT_CODIGO_CIDADE
+  ,EE.ENDER_UF AS ENDER_ENT_UF
+  ,EE.ENDER_CEP AS ENDER_ENT_CEP
+FROM PEDIDOS PE
+LEFT JOIN CLIENTES CL ON (CL.CNPJ = PE.CNPJ_CLIENTE)
+LEFT JOIN TELEFONES TF ON (TF.TIPO = 1 AND TF.ORIGEM = 1 AND TF.CODIGO = CL.CLIENTE)
+LEFT JOIN TELEFONES TX ON (TX.TIPO = 2 AND TX.ORIGEM = 1 AND TX.CODIGO = CL.CLIENTE)
+LEFT JOIN TELEFONES TM ON (TM.TIPO = 3 AND TM.ORIGEM = 1 AND TM.CODIGO = CL.CLIENTE)
+LEFT JOIN ENDERECOS EN ON (EN.TIPO = 1 AND EN.ORIGEM = 1 AND EN.CODIGO = CL.CLIENTE)
+LEFT JOIN ENDERECOS EC ON (EC.TIPO = 2 AND EC.ORIGEM = 1 AND EC.CODIGO = CL.CLIENTE)
+LEFT JOIN ENDERECOS EE ON (EE.TIPO = 3 AND EE.ORIGEM = 1 AND EE.CODIGO = CL.CLIENTE)
+LEFT JOIN CONDICOES_PAGAMENTO CP ON (CP.COND_PGTO = PE.COND_PGTO)
+LEFT JOIN TIPO_COBRANCA TCB ON (TCB.TIPO_COBRANCA = PE.TIPO_COBRANCA)
+LEFT JOIN TABELAS TB ON (TB.TABELA = PE.TABELA)
+LEFT JOIN FILIAIS FI ON (FI.CNPJ_FILIAL = PE.CNPJ_FILIAL)
+LEFT JOIN TIPOS_ENTREGAS TE ON (TE.TIPO_ENTREGA_ID = PE.TIPO_ENTREGA)
+LEFT JOIN (
+  SELECT
+     ITM.PEDIDO
+    ,SUM(ITM.VALOR_TOTAL) AS TOTAL_PRODUTOS
+    ,SUM(ITM.QUANTIDADE) AS QUANTIDADE_TOTAL
+    ,COUNT(*) AS QUANTIDADE_ITENS
+    ,SUM(MOD(MOD(HASH(ITM.SEQUENCIA || '|' || COALESCE(ITM.PRODUTO, '') || '|'
+                      || COALESCE(CAST(ITM.QUANTIDADE AS VARCHAR(20)), '') || '|'
+                      || COALESCE(CAST(ITM.VALOR_UNITARIO AS VARCHAR(20)), '')),
+                 1000000007) + 1000000007, 1000000007)) AS HASH_ITENS
+  FROM PEDIDOS_ITENS ITM
+  GROUP BY ITM.PEDIDO
+) IT ON (IT.PEDIDO = PE.PEDIDO)
+LEFT JOIN (
+  SELECT
+     PIG.PEDIDO
+    ,CAST(SUM(PIG.QUANTIDADE * PIG.VALOR_UNITARIO) AS NUMERIC(18,4)) AS TOTAL_ACRESCIMO
+    ,SUM(MOD(MOD(HASH(PIG.SEQUENCIA || '|' || PIG.PRODUTO || '|' || PIG.GRADE || '|'
+                      || COALESCE(CAST(PIG.QUANTIDADE AS VARCHAR(20)), '')),
+                 1000000007) + 1000000007, 1000000007)) AS HASH_GRADES
+  FROM PEDIDOS_ITENS_GRADE PIG
+  GROUP BY PIG.PEDIDO
+) GR ON (GR.PEDIDO = PE.PEDIDO);

@@ -1,0 +1,49 @@
+-- P_DUPLICAR_PEDIDO: copies an order, with its items and their size rows, as a
+-- new order for the customer with the given CPF/CNPJ and returns its number
+-- (one row, NOVO_PEDIDO).
+--
+-- The copy takes its number from SEQ_PEDIDOS and starts as a fresh pending
+-- order: status 0, not synchronized, no back-office numbers, no stored hash
+-- code, issued today and saved now. Its delivery date keeps the original's
+-- distance from the issue date. Terms, price table, discount, branch,
+-- delivery type, observations and the lines are copied as they are. Status
+-- history and delivery-split links stay with the original.
+--
+-- NOVO_PEDIDO is 0 and nothing is written when the order does not exist or no
+-- customer has that CPF/CNPJ.
+CREATE OR ALTER PROCEDURE P_DUPLICAR_PEDIDO (A_PEDIDO INTEGER, A_CNPJ_CLIENTE VARCHAR(100))
+RETURNS (NOVO_PEDIDO INTEGER)
+AS
+BEGIN
+  NOVO_PEDIDO = 0;
+  IF (NOT EXISTS (SELECT 1 FROM PEDIDOS PE WHERE PE.PEDIDO = :A_PEDIDO)) THEN
+    EXIT;
+  IF (COALESCE(TRIM(:A_CNPJ_CLIENTE), '') = ''
+      OR NOT EXISTS (SELECT 1 FROM CLIENTES CL WHERE CL.CNPJ = :A_CNPJ_CLIENTE)) THEN
+    EXIT;
+
+  NOVO_PEDIDO = NEXT VALUE FOR SEQ_PEDIDOS;
+
+  INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, TABELA,
+                       VENDEDOR, PER_DESC, OBSERVACOES, EXPORTACAO, QVRADM_PEDIDO, QVRADM_ORCAMENTO,
+                       QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS, TIPO_ENTREGA, PEDIDO_HASH_CODE)
+  SELECT :NOVO_PEDIDO,
+         CURRENT_DATE,
+         CASE WHEN PE.EMISSAO IS NULL OR PE.ENTREGA IS NULL THEN PE.ENTREGA
+              ELSE CURRENT_DATE + (PE.ENTREGA - PE.EMISSAO) END,
+         :A_CNPJ_CLIENTE, PE.COND_PGTO, PE.TIPO_COBRANCA, PE.TABELA,
+         PE.VENDEDOR, PE.PER_DESC, PE.OBSERVACOES, CURRENT_TIMESTAMP, 0, 0,
+         0, PE.CNPJ_FILIAL, 0, PE.TIPO_ENTREGA, NULL
+    FROM PEDIDOS PE
+   WHERE PE.PEDIDO = :A_PEDIDO;
+
+  INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL)
+  SELECT :NOVO_PEDIDO, ITM.SEQUENCIA, ITM.PRODUTO, ITM.QUANTIDADE, ITM.VALOR_UNITARIO, ITM.VALOR_TOTAL
+    FROM PEDIDOS_ITENS ITM
+   WHERE ITM.PEDIDO = :A_PEDIDO;
+
+  INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, VALOR_UNITARIO)
+  SELECT :NOVO_PEDIDO, PIG.SEQUENCIA, PIG.PRODUTO, PIG.GRADE, PIG.QUANTIDADE, PIG.VALOR_UNITARIO
+    FROM PEDIDOS_ITENS_GRADE PIG
+   WHERE PIG.PEDIDO = :A_PEDIDO;
+END
