@@ -30,8 +30,8 @@ enum class TTypeDate {
     dtDateTimeEnd,
 };
 
-// Column types, shared by the filter builder and the in-memory datasets.
-enum class TFieldType {
+// Value types understood by the filter builder.
+enum class TQvrFieldType {
     ftUnknown,
     ftString,
     ftWideString,

@@ -524,30 +524,30 @@ QObject *TQvrLibCmmFuncoes::StringToComponent(const QString &Value)
 
 // ---- Filter expressions -------------------------------------------------------
 
-QString TQvrLibCmmFuncoes::GetWhereValue(const QString &Value, TFieldType ValueType)
+QString TQvrLibCmmFuncoes::GetWhereValue(const QString &Value, TQvrFieldType ValueType)
 {
     switch (ValueType) {
-    case TFieldType::ftString:
-    case TFieldType::ftWideString:
+    case TQvrFieldType::ftString:
+    case TQvrFieldType::ftWideString:
         return ToSql(Value);
-    case TFieldType::ftSmallint:
-    case TFieldType::ftShortint:
+    case TQvrFieldType::ftSmallint:
+    case TQvrFieldType::ftShortint:
         return ToSql(ToSmallInt(Value));
-    case TFieldType::ftInteger:
+    case TQvrFieldType::ftInteger:
         return ToSql(ToInteger(Value));
-    case TFieldType::ftLargeint:
+    case TQvrFieldType::ftLargeint:
         return ToSql(ToInt64(Value));
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftSingle:
+    case TQvrFieldType::ftFloat:
+    case TQvrFieldType::ftCurrency:
+    case TQvrFieldType::ftSingle:
         return ToSql(ToDouble(Value));
-    case TFieldType::ftExtended:
+    case TQvrFieldType::ftExtended:
         return ToSql(ToExtended(Value));
-    case TFieldType::ftDate:
+    case TQvrFieldType::ftDate:
         return ToSql(TQvrDateTime::ToQDate(ToDate(Value)));
-    case TFieldType::ftTime:
+    case TQvrFieldType::ftTime:
         return ToSql(TQvrDateTime::ToQTime(ToTime(Value)));
-    case TFieldType::ftDateTime:
+    case TQvrFieldType::ftDateTime:
         return ToSql(TQvrDateTime::ToQDateTime(ToDateTime(Value)));
     default:
         return Value;
@@ -555,7 +555,7 @@ QString TQvrLibCmmFuncoes::GetWhereValue(const QString &Value, TFieldType ValueT
 }
 
 QString TQvrLibCmmFuncoes::GetWhere(TQvrSqlWhere Where, const QString &FieldName, const QString &Value,
-                                    TFieldType ValueType)
+                                    TQvrFieldType ValueType)
 {
     switch (Where) {
     case TQvrSqlWhere::swIntervalo:

@@ -107,9 +107,9 @@ public:
     static QObject *StringToComponent(const QString &Value);
 
     // Filter expressions
-    static QString GetWhereValue(const QString &Value, TFieldType ValueType);
+    static QString GetWhereValue(const QString &Value, TQvrFieldType ValueType);
     static QString GetWhere(TQvrSqlWhere Where, const QString &FieldName, const QString &Value,
-                            TFieldType ValueType);
+                            TQvrFieldType ValueType);
 
     // Documents
     static QString ToCep(int Value);

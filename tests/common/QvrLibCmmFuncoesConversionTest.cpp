@@ -245,22 +245,22 @@ TEST(LibCmmConversions, SqlLiterals_OfDatesPutTheMonthFirst)
 
 TEST(LibCmmConversions, WhereValue_RendersTheTextForTheColumnType)
 {
-    struct Case { const char *value; TFieldType type; const char *literal; };
+    struct Case { const char *value; TQvrFieldType type; const char *literal; };
     const Case cases[] = {
-        {" Ana ", TFieldType::ftString, "'Ana'"},
-        {"", TFieldType::ftWideString, "null"},
-        {"40000", TFieldType::ftSmallint, "0"},
-        {"12", TFieldType::ftShortint, "12"},
-        {"abc", TFieldType::ftInteger, "0"},
-        {"9223372036854775807", TFieldType::ftLargeint, "9223372036854775807"},
-        {"1.234,5", TFieldType::ftFloat, "1234.5"},
-        {"0,1", TFieldType::ftCurrency, "0.1"},
-        {"2,5", TFieldType::ftExtended, "2.5"},
-        {"31/01/2023", TFieldType::ftDate, "'01/31/2023'"},
-        {"31/02/2023", TFieldType::ftDate, "null"},
-        {"10:20", TFieldType::ftTime, "'10:20:00'"},
-        {"31/01/2023 10:20", TFieldType::ftDateTime, "'01/31/2023 10:20:00'"},
-        {"x = 1", TFieldType::ftMemo, "x = 1"},
+        {" Ana ", TQvrFieldType::ftString, "'Ana'"},
+        {"", TQvrFieldType::ftWideString, "null"},
+        {"40000", TQvrFieldType::ftSmallint, "0"},
+        {"12", TQvrFieldType::ftShortint, "12"},
+        {"abc", TQvrFieldType::ftInteger, "0"},
+        {"9223372036854775807", TQvrFieldType::ftLargeint, "9223372036854775807"},
+        {"1.234,5", TQvrFieldType::ftFloat, "1234.5"},
+        {"0,1", TQvrFieldType::ftCurrency, "0.1"},
+        {"2,5", TQvrFieldType::ftExtended, "2.5"},
+        {"31/01/2023", TQvrFieldType::ftDate, "'01/31/2023'"},
+        {"31/02/2023", TQvrFieldType::ftDate, "null"},
+        {"10:20", TQvrFieldType::ftTime, "'10:20:00'"},
+        {"31/01/2023 10:20", TQvrFieldType::ftDateTime, "'01/31/2023 10:20:00'"},
+        {"x = 1", TQvrFieldType::ftMemo, "x = 1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(F::GetWhereValue(text(c.value), c.type), text(c.literal)) << c.value;
@@ -269,19 +269,19 @@ TEST(LibCmmConversions, WhereValue_RendersTheTextForTheColumnType)
 TEST(LibCmmConversions, Where_BuildsIntervalsAndEqualities)
 {
     EXPECT_EQ(F::GetWhere(TQvrSqlWhere::swIntervaloNot, QStringLiteral("DATA"), QStringLiteral("01/01/2023^31/01/2023"),
-                          TFieldType::ftDate),
+                          TQvrFieldType::ftDate),
               QStringLiteral("DATA not between '01/01/2023' and '01/31/2023'"));
     EXPECT_EQ(F::GetWhere(TQvrSqlWhere::swIntervalo, QStringLiteral("CODIGO"), QStringLiteral("1^10"),
-                          TFieldType::ftInteger),
+                          TQvrFieldType::ftInteger),
               QStringLiteral("CODIGO  between 1 and 10"));
     EXPECT_EQ(F::GetWhere(TQvrSqlWhere::swIntervalo, QStringLiteral("CODIGO"), QStringLiteral("10"),
-                          TFieldType::ftInteger),
+                          TQvrFieldType::ftInteger),
               QStringLiteral("CODIGO  between 0 and 10"));
-    EXPECT_EQ(F::GetWhere(TQvrSqlWhere::swIgual, QStringLiteral("NOME"), QStringLiteral("D'Ávila"), TFieldType::ftString),
+    EXPECT_EQ(F::GetWhere(TQvrSqlWhere::swIgual, QStringLiteral("NOME"), QStringLiteral("D'Ávila"), TQvrFieldType::ftString),
               text("NOME  = 'D''Ávila'"));
     for (TQvrSqlWhere other : {TQvrSqlWhere::swConjunto, TQvrSqlWhere::swMaior, TQvrSqlWhere::swIgualNot,
                                TQvrSqlWhere::swVazio, TQvrSqlWhere::swNaoVazio})
-        EXPECT_EQ(F::GetWhere(other, QStringLiteral("X"), QStringLiteral("1"), TFieldType::ftInteger), QString());
+        EXPECT_EQ(F::GetWhere(other, QStringLiteral("X"), QStringLiteral("1"), TQvrFieldType::ftInteger), QString());
 }
 
 TEST(LibCmmConversions, Streams_HoldTextAndReadFromThePosition)
@@ -323,6 +323,6 @@ TEST(LibCmmConversions, BadInput_GivesTheFailureValues)
         EXPECT_EQ(F::ToTime(input), 0.0) << shown;
         EXPECT_EQ(F::ToDateTime(input), 0.0) << shown;
         EXPECT_EQ(F::ToDateXml(input), 0.0) << shown;
-        EXPECT_EQ(F::GetWhereValue(input, TFieldType::ftDate), QStringLiteral("null")) << shown;
+        EXPECT_EQ(F::GetWhereValue(input, TQvrFieldType::ftDate), QStringLiteral("null")) << shown;
     }
 }

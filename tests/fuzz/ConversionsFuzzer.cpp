@@ -96,10 +96,10 @@ void fuzzText(const QString &S)
     checkTextLiteral(F::ToSql(S));
     check(F::ToShortString(S).size() <= 255);
     check(F::ToShortString(S.toUtf8()).size() <= 255);
-    for (int type = int(TFieldType::ftUnknown); type <= int(TFieldType::ftStream); ++type)
-        F::GetWhereValue(S, TFieldType(type));
+    for (int type = int(TQvrFieldType::ftUnknown); type <= int(TQvrFieldType::ftStream); ++type)
+        F::GetWhereValue(S, TQvrFieldType(type));
     for (TQvrSqlWhere kind : {TQvrSqlWhere::swIntervalo, TQvrSqlWhere::swIntervaloNot, TQvrSqlWhere::swIgual})
-        F::GetWhere(kind, QStringLiteral("CAMPO"), S, TFieldType::ftDate);
+        F::GetWhere(kind, QStringLiteral("CAMPO"), S, TQvrFieldType::ftDate);
 
     std::unique_ptr<QObject> object(TQvrObjectText::Read(S));
     if (object) {
