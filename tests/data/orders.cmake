@@ -1,0 +1,2 @@
+qvr_add_test(test_orders_tables SOURCES OrdersTablesTest.cpp OrdersTestDatabase.h LIBS qvr_data)
+add_dependencies(test_orders_tables qvr_template_database)
