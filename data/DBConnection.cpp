@@ -1,5 +1,6 @@
 #include "DBConnection.h"
 
+#include "BackOfficeConnection.h"
 #include "DatabaseError.h"
 #include "FirebirdDatabase.h"
 #include "QVRDir.h"
@@ -36,6 +37,7 @@ double today()
 
 TDBConnection::TDBConnection()
     : m_connectionName(QStringLiteral("CnxQuiveroRepres%1").arg(++g_connectionCounter))
+    , m_backOffice(std::make_unique<TBackOfficeConnection>())
     , m_previousInstance(g_instance)
 {
     g_instance = this;
@@ -43,6 +45,7 @@ TDBConnection::TDBConnection()
 
 TDBConnection::~TDBConnection()
 {
+    m_backOffice->Close();
     closeLocalDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     if (g_instance == this)
@@ -56,8 +59,10 @@ TDBConnection *TDBConnection::Instance()
 
 void TDBConnection::ReleaseInstance()
 {
-    if (g_instance)
-        g_instance->closeLocalDatabase();
+    if (!g_instance)
+        return;
+    g_instance->m_backOffice->Close();
+    g_instance->closeLocalDatabase();
 }
 
 QSqlDatabase TDBConnection::GetDbxQuiveroRepres() const
@@ -229,4 +234,57 @@ int TDBConnection::GetCMDInt32(const QString &SQL)
 QString TDBConnection::GetCMDStr(const QString &SQL)
 {
     return trimControl(firstValue(SQL).toString());
+}
+
+namespace {
+
+int positiveSetting(const TQvrSettings::Setting &setting)
+{
+    bool ok = false;
+    const int value = TQvrSettings::Value(setting).toInt(&ok);
+    return ok && value > 0 ? value : setting.defaultValue.toInt();
+}
+
+} // namespace
+
+bool TDBConnection::SetCnxQuiveroDSAdm(const QString &Servidor, const QString &Porta)
+{
+    const QString user = TBackOfficeConnection::Sha256Hex(TQvrSettings::Text(TQvrSettings::BackOfficeAuthConstant));
+    const QString password = TBackOfficeConnection::Sha256Hex(user);
+    m_backOffice->Close();
+    m_backOffice->SetParams({
+        QStringLiteral("HostName=") + Servidor,
+        QStringLiteral("Port=") + Porta,
+        QStringLiteral("CommunicationProtocol=tcp/ip"),
+        QStringLiteral("DSAuthenticationUser=") + user,
+        QStringLiteral("DSAuthenticationPassword=") + password,
+        QStringLiteral("ConnectTimeout=2400000"),
+    });
+    m_backOffice->SetReadTimeout(positiveSetting(TQvrSettings::BackOfficeReadTimeout) * 1000);
+    m_backOffice->SetMaxReplySize(qint64(positiveSetting(TQvrSettings::BackOfficeMaxReplyMB)) * 1024 * 1024);
+    try {
+        m_backOffice->Open();
+        return true;
+    } catch (const TBackOfficeError &error) {
+        m_backOffice->Close();
+        FMessageError = QStringLiteral("Falha de Conexão com o Servidor.\rServidor: ") + Servidor + QLatin1Char(':') + Porta
+            + QStringLiteral("\"  \r\r") + DSAdmErrorText(error.Message()) + QStringLiteral("\r\r")
+            + trimControl(error.Message());
+        return false;
+    }
+}
+
+void TDBConnection::RestartConnDSAdm()
+{
+    m_backOffice->Close();
+    m_backOffice->Open();
+}
+
+QString TDBConnection::DSAdmErrorText(const QString &message)
+{
+    QString text = trimControl(message);
+    text.replace(QStringLiteral("Remote error"), QStringLiteral("Erro"));
+    if (text.contains(QStringLiteral("Socket Error")))
+        return QStringLiteral("Erro: Servidor não encontrado.");
+    return text;
 }

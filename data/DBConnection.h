@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
+class TBackOfficeConnection;
 class TUpdateProgress;
 
 // The process-wide connection to the local database of the current work
-// environment, with a read-only copy of that environment's values.
+// environment and to the back-office server, with a read-only copy of that
+// environment's values.
 class TDBConnection
 {
 public:
@@ -21,7 +23,7 @@ public:
 
     // The single instance: the most recently created one that still exists.
     static TDBConnection *Instance();
-    // Closes the instance's connections (process end).
+    // Closes the instance's connections, the back-office one first (process end).
     static void ReleaseInstance();
 
     // Switches to the environment with that ID: reads it from the store,
@@ -81,6 +83,23 @@ public:
     // First code of a comma-separated list of price tables; 1 when there is none.
     static int PriceTableDefaultOf(const QString &priceTable);
 
+    // Opens the back-office connection to Servidor:Porta with a new session. On
+    // failure the connection stays closed and MessageError says why.
+    bool SetCnxQuiveroDSAdm(const QString &Servidor, const QString &Porta);
+    // Ends the back-office session and opens a new one with the same parameters
+    // (the server forgets every setter value). Throws TBackOfficeError.
+    void RestartConnDSAdm();
+    // The back-office connection, for the server-method clients.
+    TBackOfficeConnection *GetDbxQuiveroDSAdm() const { return m_backOffice.get(); }
+    // The back office has no transactions over HTTP: these only mark the span.
+    void QvrAdmStartTransaction() { FTransQvrAdm = true; }
+    void QvrAdmCommitTransaction() { FTransQvrAdm = false; }
+    void QvrAdmRollbackTransaction() { FTransQvrAdm = false; }
+    bool InQvrAdmTransaction() const { return FTransQvrAdm; }
+
+    // The user-facing text of a back-office failure.
+    static QString DSAdmErrorText(const QString &message);
+
 private:
     void loadEnvironment();
     void openLocalDatabase();
@@ -90,6 +109,7 @@ private:
     bool FIsOpen = false;
     QString FMessageError;
     bool FMasterUser = false;
+    bool FTransQvrAdm = false;
     bool FTransQvrRep = false;
     int FEnvironmentID = 0;
     QString FDisplayName;
@@ -112,6 +132,7 @@ private:
     double FDescMax = 0;
 
     QString m_connectionName;
+    std::unique_ptr<TBackOfficeConnection> m_backOffice;
     ProgressFactory m_progressFactory;
     TDBConnection *m_previousInstance = nullptr;
 };

@@ -6,10 +6,17 @@
 #include <QSettings>
 
 const TQvrSettings::Setting TQvrSettings::LocalDatabasePassword{"Database/Password", QStringLiteral("plomvarte")};
+const TQvrSettings::Setting TQvrSettings::BackOfficeAuthConstant{
+    "BackOffice/AuthConstant", QStringLiteral("5A17C3E90B4D28F61E7A93C05D8B2F46A1C9E3570B8D24F69E1A7C35B0D84F2E")};
+const TQvrSettings::Setting TQvrSettings::BackOfficeReadTimeout{"BackOffice/ReadTimeoutSeconds", 120};
+const TQvrSettings::Setting TQvrSettings::BackOfficeMaxReplyMB{"BackOffice/MaxReplyMB", 128};
 
 namespace {
 const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::LocalDatabasePassword,
+    &TQvrSettings::BackOfficeAuthConstant,
+    &TQvrSettings::BackOfficeReadTimeout,
+    &TQvrSettings::BackOfficeMaxReplyMB,
 };
 } // namespace
 

@@ -17,6 +17,13 @@ public:
     };
 
     static const Setting LocalDatabasePassword;
+    // The text agreed with the back office from which the connection's
+    // authentication user and password are derived.
+    static const Setting BackOfficeAuthConstant;
+    // Longest silence, in seconds, while waiting for a back-office reply.
+    static const Setting BackOfficeReadTimeout;
+    // Largest back-office reply accepted, in megabytes.
+    static const Setting BackOfficeMaxReplyMB;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);

@@ -1,0 +1,289 @@
+#include "BackOfficeConnection.h"
+
+#include "QvrSettings.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+constexpr qint64 BytesPerMB = 1024 * 1024;
+// Ending a session must not hold the program back when the server is gone.
+constexpr int CloseTimeout = 5000;
+
+QByteArray pathPart(const QString &name)
+{
+    return QUrl::toPercentEncoding(name);
+}
+
+bool validSessionId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 200)
+        return false;
+    for (const QChar c : id) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-')
+            && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TBackOfficeConnection::TBackOfficeConnection()
+    : m_readTimeout(TQvrSettings::BackOfficeReadTimeout.defaultValue.toInt() * 1000)
+    , m_maxReplySize(TQvrSettings::BackOfficeMaxReplyMB.defaultValue.toLongLong() * BytesPerMB)
+{
+}
+
+TBackOfficeConnection::~TBackOfficeConnection()
+{
+    Close();
+}
+
+QString TBackOfficeConnection::param(const QString &name) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &line : m_params) {
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    }
+    return QString();
+}
+
+int TBackOfficeConnection::connectTimeout() const
+{
+    bool ok = false;
+    const int milliseconds = param(QStringLiteral("ConnectTimeout")).trimmed().toInt(&ok);
+    return ok && milliseconds > 0 ? milliseconds : 0;
+}
+
+QUrl TBackOfficeConnection::serverUrl() const
+{
+    const QString server = param(QStringLiteral("HostName"));
+    QString host = server.trimmed();
+    QString scheme = QStringLiteral("http");
+    if (host.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        scheme = QStringLiteral("https");
+        host = host.mid(8);
+    } else if (host.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+        host = host.mid(7);
+    }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+
+    const QString portText = param(QStringLiteral("Port"));
+    bool ok = false;
+    const int port = portText.trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        throw TBackOfficeError(QStringLiteral("Porta inválida: \"%1\".").arg(portText));
+
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(host, QUrl::StrictMode);
+    url.setPort(port);
+    if (host.isEmpty() || !url.isValid() || url.host().isEmpty())
+        throw TBackOfficeError(QStringLiteral("Servidor inválido: \"%1\".").arg(server));
+    return url;
+}
+
+QNetworkRequest TBackOfficeConnection::request(const QString &path) const
+{
+    QUrl url = serverUrl();
+    url.setPath(path, QUrl::TolerantMode);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
+    request.setRawHeader("Accept", "application/json");
+    const QString credentials = param(QStringLiteral("DSAuthenticationUser")) + QLatin1Char(':')
+        + param(QStringLiteral("DSAuthenticationPassword"));
+    request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
+    if (!m_sessionId.isEmpty())
+        request.setRawHeader("Pragma", "dssession=" + m_sessionId.toLatin1());
+    // A redirect would carry the credentials elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+void TBackOfficeConnection::Open()
+{
+    if (m_connected)
+        return;
+    m_sessionId.clear();
+    const QJsonArray outputs = invoke(QStringLiteral("DSAdmin"), QStringLiteral("GetPlatformName"), QJsonArray());
+    if (outputs.isEmpty() || !outputs.at(0).isString())
+        throw TBackOfficeError(InvalidReplyText(QStringLiteral("o servidor não informou a plataforma.")));
+    m_connected = true;
+}
+
+void TBackOfficeConnection::Close()
+{
+    if (!m_sessionId.isEmpty() && QCoreApplication::instance()) {
+        try {
+            exchange(request(QStringLiteral("/datasnap/rest/CloseSession/")), nullptr, CloseTimeout, CloseTimeout);
+        } catch (const TBackOfficeError &) {
+            // The session ends on the server by itself when it stays idle.
+        }
+    }
+    m_sessionId.clear();
+    m_connected = false;
+}
+
+QJsonArray TBackOfficeConnection::Call(const QString &serverClass, const QString &method, const QJsonArray &inputs)
+{
+    if (!m_connected)
+        throw TBackOfficeError(QStringLiteral("A conexão com o servidor não está aberta."));
+    return invoke(serverClass, method, inputs);
+}
+
+QJsonArray TBackOfficeConnection::invoke(const QString &serverClass, const QString &method, const QJsonArray &inputs)
+{
+    // The quotes around the method name ask for exactly that method.
+    const QString path = QStringLiteral("/datasnap/rest/") + QString::fromLatin1(pathPart(serverClass))
+        + QStringLiteral("/%22") + QString::fromLatin1(pathPart(method)) + QStringLiteral("%22/");
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("_parameters"), inputs}}).toJson(QJsonDocument::Compact);
+    const TExchange reply = exchange(request(path), &body, connectTimeout(), m_readTimeout);
+    if (reply.status == 403) {
+        m_sessionId.clear();
+    } else {
+        const QString session = SessionIdOf(reply.pragma);
+        if (!session.isEmpty())
+            m_sessionId = session;
+    }
+    return DecodeReply(reply.status, reply.body);
+}
+
+TBackOfficeConnection::TExchange TBackOfficeConnection::exchange(const QNetworkRequest &request, const QByteArray *body,
+                                                                 int connectTimeout, int readTimeout)
+{
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    const std::unique_ptr<QNetworkReply> reply(body ? m_manager->post(request, *body) : m_manager->get(request));
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool answering = false;
+    bool timedOut = false;
+    bool tooLarge = false;
+    // Until the server shows up the connect timeout runs; afterwards every silence
+    // longer than the read timeout ends the call.
+    const auto heard = [&] {
+        answering = true;
+        if (readTimeout > 0)
+            timer.start(readTimeout);
+        else
+            timer.stop();
+    };
+    QNetworkReply *const r = reply.get();
+    QObject::connect(r, &QNetworkReply::requestSent, &loop, heard);
+    QObject::connect(r, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64) {
+        if (sent > 0)
+            heard();
+    });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (r->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxReplySize) {
+            tooLarge = true;
+            r->abort();
+            return;
+        }
+        heard();
+    });
+    QObject::connect(r, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > m_maxReplySize) {
+            tooLarge = true;
+            r->abort();
+            return;
+        }
+        heard();
+    });
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        r->abort();
+    });
+    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (connectTimeout > 0)
+        timer.start(connectTimeout);
+    if (!r->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (timedOut) {
+        throw TBackOfficeError(SocketErrorText(QNetworkReply::TimeoutError,
+                                               answering ? QStringLiteral("Tempo de espera da resposta esgotado.")
+                                                         : QStringLiteral("Tempo de conexão esgotado.")));
+    }
+    if (tooLarge) {
+        throw TBackOfficeError(
+            InvalidReplyText(QStringLiteral("resposta maior que %1 MB.").arg(m_maxReplySize / BytesPerMB)));
+    }
+    // Errors that only echo the HTTP status leave the body to be read; any other
+    // error means the reply did not arrive whole.
+    const QNetworkReply::NetworkError error = r->error();
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool statusError = (error > 200 && error < 300) || (error > 400 && error < 500);
+    if (!status.isValid() || (error != QNetworkReply::NoError && !statusError))
+        throw TBackOfficeError(SocketErrorText(error, r->errorString()));
+    return TExchange{status.toInt(), r->readAll(), r->rawHeader("Pragma")};
+}
+
+QJsonArray TBackOfficeConnection::DecodeReply(int httpStatus, const QByteArray &body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (httpStatus != 200)
+            throw TBackOfficeError(InvalidReplyText(QStringLiteral("HTTP %1.").arg(httpStatus)));
+        if (parseError.error != QJsonParseError::NoError) {
+            throw TBackOfficeError(InvalidReplyText(
+                QStringLiteral("JSON inválido na posição %1 (%2).").arg(parseError.offset).arg(parseError.errorString())));
+        }
+        throw TBackOfficeError(InvalidReplyText(QStringLiteral("a resposta não é um objeto JSON.")));
+    }
+    const QJsonObject reply = document.object();
+    const QJsonValue result = reply.value(QLatin1String("result"));
+    if (httpStatus == 200 && result.isArray())
+        return result.toArray();
+    for (const QLatin1String key : {QLatin1String("error"), QLatin1String("SessionExpired")}) {
+        const QJsonValue message = reply.value(key);
+        if (message.isString())
+            throw TBackOfficeError(QStringLiteral("Remote error: ") + message.toString());
+    }
+    throw TBackOfficeError(InvalidReplyText(httpStatus == 200 ? QStringLiteral("resposta sem resultado.")
+                                                              : QStringLiteral("HTTP %1.").arg(httpStatus)));
+}
+
+QString TBackOfficeConnection::SessionIdOf(const QByteArray &pragma)
+{
+    const QList<QByteArray> items = pragma.split(',');
+    for (const QByteArray &item : items) {
+        const QByteArray entry = item.trimmed();
+        if (entry.startsWith("dssession=")) {
+            const QString id = QString::fromLatin1(entry.mid(10));
+            return validSessionId(id) ? id : QString();
+        }
+    }
+    return QString();
+}
+
+QString TBackOfficeConnection::Sha256Hex(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper());
+}
+
+QString TBackOfficeConnection::InvalidReplyText(const QString &detail)
+{
+    return QStringLiteral("Remote error: invalid reply: ") + detail;
+}
+
+QString TBackOfficeConnection::SocketErrorText(int code, const QString &reason)
+{
+    return QStringLiteral("Socket Error # %1\n").arg(code) + reason;
+}
