@@ -1,0 +1,13 @@
+#pragma once
+
+#include "DbaPersistBase.h"
+#include "ObjTelefones.h"
+
+class TDbaTelefones : public TDbaPersistBase
+{
+public:
+    TDbaTelefones()
+        : TDbaPersistBase(TObjTelefones::Definition(), TListCdsWay::Filled)
+    {
+    }
+};

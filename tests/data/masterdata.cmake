@@ -1,0 +1,2 @@
+qvr_add_test(test_masterdata_customers SOURCES MasterDataCustomersTest.cpp LIBS qvr_data)
+add_dependencies(test_masterdata_customers qvr_template_database)
