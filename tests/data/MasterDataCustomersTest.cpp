@@ -1,6 +1,5 @@
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
-#include "DatabaseError.h"
 #include "DbaClientes.h"
 #include "DbaClientesReceber.h"
 #include "DbaClientesSituacao.h"
@@ -13,15 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <algorithm>
 #include <functional>
 #include <ostream>
 
 // Readable QString values in failure messages.
-void PrintTo(const QString &text, std::ostream *os)
+static void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
@@ -64,14 +59,6 @@ protected:
         ASSERT_TRUE(table.Insert()) << qPrintable(table.MessageError());
     }
 
-    // The engine's text for a statement that must fail.
-    static QString engineError(const QString &sql)
-    {
-        QSqlQuery query(TDBConnection::Instance()->GetDbxQuiveroRepres());
-        EXPECT_FALSE(query.exec(sql)) << qPrintable(sql);
-        return query.lastError().text();
-    }
-
     TempProgramDir dir;
     TDBConnection connection;
 };
@@ -81,225 +68,47 @@ double at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
     return TQvrDateTime::FromQDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s)));
 }
 
-// A value for column `i` of its kind, different from every other column's.
-QVariant sampleValue(const TColumnDef &column, int i)
-{
-    switch (column.kind) {
-    case TColumnKind::Integer:
-    case TColumnKind::SmallInt:
-        return i + 1;
-    case TColumnKind::Numeric:
-        return i + 0.25;
-    case TColumnKind::Timestamp:
-        return at(2024, 1, 1 + i, 10, i, 30);
-    case TColumnKind::Date:
-        return at(2024, 1, 1 + i);
-    case TColumnKind::Text:
-    case TColumnKind::LongText:
-        return QString::number(i);
-    }
-    return {};
-}
-
-struct TRequiredColumn
-{
-    const char *column;
-    QString caption; // as the user reads it
-    bool key;
-};
-
-struct TTableCase
-{
-    const char *name;
-    std::function<std::unique_ptr<TObjBase>()> record;
-    std::function<std::unique_ptr<TDbaPersistBase>()> table;
-    std::vector<TRequiredColumn> required; // in rule order
-    std::vector<std::pair<const char *, QVariant>> overrides; // values the schema's references need
-};
-
-template <class Obj, class Dba>
-TTableCase tableCase(const char *name, std::vector<TRequiredColumn> required,
-                     std::vector<std::pair<const char *, QVariant>> overrides = {})
-{
-    return {name, [] { return std::make_unique<Obj>(); }, [] { return std::make_unique<Dba>(); }, std::move(required),
-            std::move(overrides)};
-}
-
-std::vector<TTableCase> customerTables()
-{
-    return {
-        tableCase<TObjClientes, TDbaClientes>("CLIENTES",
-                                              {{"CLIENTE", QStringLiteral("Códio do cliente"), true},
-                                               {"PESSOA", QStringLiteral("Tipo de pessoa"), false},
-                                               {"RAZAO_SOCIAL", QStringLiteral("Razão social"), false},
-                                               {"CNPJ", QStringLiteral("Cnpj/cpf"), false},
-                                               {"IE", QStringLiteral("Rg/insc.est."), false}},
-                                              {{"CLIENTE_SITUACAO", 3}}),
-        tableCase<TObjTelefones, TDbaTelefones>("TELEFONES", {{"TIPO", QStringLiteral("Tipo"), true},
-                                                              {"ORIGEM", QStringLiteral("Origem"), true},
-                                                              {"CODIGO", QStringLiteral("Código origem"), true},
-                                                              {"TELEFONE", QStringLiteral("Telefone"), false}}),
-        tableCase<TObjEnderecos, TDbaEnderecos>("ENDERECOS", {{"TIPO", QStringLiteral("Tipo"), true},
-                                                              {"ORIGEM", QStringLiteral("Origem"), true},
-                                                              {"CODIGO", QStringLiteral("Código origem"), true},
-                                                              {"ENDER_LOGRAD", QStringLiteral("Logradouro"), false},
-                                                              {"ENDER_NUMERO", QStringLiteral("Número"), false},
-                                                              {"ENDER_BAIRRO", QStringLiteral("Bairro"), false},
-                                                              {"ENDER_NOME_CIDADE", QStringLiteral("Nome cidade"), false},
-                                                              {"ENDER_UF", QStringLiteral("Uf"), false},
-                                                              {"ENDER_CEP", QStringLiteral("Cep"), false}}),
-        tableCase<TObjClientesSituacao, TDbaClientesSituacao>(
-            "CLIENTES_SITUACAO",
-            {{"CLIENTE_SITUACAO", QStringLiteral("Situação cliente"), true}, {"DESCRICAO", QStringLiteral("Descrição"), false}},
-            {{"CLIENTE_SITUACAO", 77}}),
-        tableCase<TObjClientesReceber, TDbaClientesReceber>(
-            "CLIENTES_RECEBER",
-            {{"CLIENTE", QStringLiteral("Cliente"), true}, {"NUMERO_DOCUMENTO", QStringLiteral("Documento"), true}}),
-    };
-}
-
-void fill(TObjBase &record, const TTableCase &tc)
-{
-    const TTableDef &def = record.Table();
-    for (int i = 0; i < int(def.columns.size()); ++i)
-        record.SetValue(i, sampleValue(def.columns[size_t(i)], i));
-    for (const auto &[column, value] : tc.overrides)
-        record.SetValue(def.ColumnIndex(QLatin1String(column)), value);
-}
-
 } // namespace
-
-TEST(MasterDataCustomerRules, EachRequiredColumnAloneFailsWithItsCaption_OthersAreOptional)
-{
-    for (const TTableCase &tc : customerTables()) {
-        SCOPED_TRACE(tc.name);
-        std::unique_ptr<TObjBase> record = tc.record();
-        const TTableDef &def = record->Table();
-        fill(*record, tc);
-        ASSERT_TRUE(record->IsValid()) << qPrintable(record->MessageError());
-        for (int i = 0; i < int(def.columns.size()); ++i) {
-            const TColumnDef &column = def.columns[size_t(i)];
-            SCOPED_TRACE(qPrintable(column.name));
-            std::unique_ptr<TObjBase> blank = tc.record();
-            fill(*blank, tc);
-            blank->SetValue(i, column.kind == TColumnKind::Text ? QVariant(QStringLiteral("  ")) : QVariant(0));
-            const auto rule = std::find_if(tc.required.begin(), tc.required.end(),
-                                           [&](const TRequiredColumn &r) { return column.name == QLatin1String(r.column); });
-            if (rule == tc.required.end()) {
-                EXPECT_TRUE(blank->IsValid()) << qPrintable(blank->MessageError());
-                EXPECT_TRUE(blank->IsValidConstraint());
-                continue;
-            }
-            EXPECT_FALSE(blank->IsValid());
-            EXPECT_EQ(blank->MessageError(), rule->caption + QStringLiteral(" não informado(a)."));
-            EXPECT_EQ(blank->IsValidConstraint(), !rule->key);
-        }
-
-        // Everything missing: the last rule's message, and the last key rule's before a read.
-        std::unique_ptr<TObjBase> empty = tc.record();
-        for (int i = 0; i < int(def.columns.size()); ++i)
-            empty->SetValue(i, def.columns[size_t(i)].kind == TColumnKind::Text ? QVariant(QString()) : QVariant(0));
-        EXPECT_FALSE(empty->IsValid());
-        EXPECT_EQ(empty->MessageError(), tc.required.back().caption + QStringLiteral(" não informado(a)."));
-        const auto lastKey = std::find_if(tc.required.rbegin(), tc.required.rend(), [](const auto &r) { return r.key; });
-        EXPECT_FALSE(empty->IsValidConstraint());
-        EXPECT_EQ(empty->MessageError(), lastKey->caption + QStringLiteral(" não informado(a)."));
-    }
-}
 
 TEST(MasterDataCustomerRules, ClientesDefault_ResetsTheRecordButKeepsSituationLimitsAndSocialNetworks)
 {
-    const QStringList kept = {QStringLiteral("CLIENTE_SITUACAO"), QStringLiteral("LIMITE_TOTAL"),
-                              QStringLiteral("LIMITE_UTILIZADO"), QStringLiteral("LIMITE_DISPONIVEL"),
-                              QStringLiteral("FACEBOOK"),         QStringLiteral("INSTAGRAM"),
-                              QStringLiteral("TWITTER")};
-    const TObjClientes fresh;
-    TObjClientes filled;
-    fill(filled, customerTables().front());
-    TObjClientes record = filled;
+    TObjClientes record;
+    record.SetCliente(5);
+    record.SetPessoa(QStringLiteral("F"));
+    record.SetFantasia(QStringLiteral("Loja"));
+    record.SetRazaoSocial(QStringLiteral("Loja Ltda"));
+    record.SetCnpj(QStringLiteral("529.982.247-25"));
+    record.SetIe(QStringLiteral("123"));
+    record.SetIm(QStringLiteral("456"));
+    record.SetVendedor(3);
+    record.SetContato(QStringLiteral("Ana"));
+    record.SetEmail(QStringLiteral("ana@example.com"));
+    record.SetHttp(QStringLiteral("example.com"));
+    record.SetObservacoes(QStringLiteral("obs"));
+    record.SetDataUpdate(at(2024, 5, 1, 12));
+    record.SetQvradmCliente(900);
+    record.SetClienteSituacao(3);
+    record.SetLimiteTotal(1000);
+    record.SetLimiteUtilizado(250);
+    record.SetLimiteDisponivel(750);
+    record.SetFacebook(QStringLiteral("fb"));
+    record.SetInstagram(QStringLiteral("ig"));
+    record.SetTwitter(QStringLiteral("tw"));
     record.SetPessoa(QString());
     ASSERT_FALSE(record.IsValid());
+
     record.Default();
     EXPECT_FALSE(record.IsMessage());
-    const TTableDef &def = record.Table();
-    for (int i = 0; i < int(def.columns.size()); ++i) {
-        const QString &name = def.columns[size_t(i)].name;
-        SCOPED_TRACE(qPrintable(name));
-        ASSERT_NE(filled.Value(i), fresh.Value(i));
-        EXPECT_EQ(record.Value(i), kept.contains(name) ? filled.Value(i) : fresh.Value(i));
-    }
-}
-
-TEST_F(MasterDataCustomers, EveryTable_RoundTripsEachColumnThroughTheSchemaAndHasItsGenerator)
-{
-    for (const TTableCase &tc : customerTables()) {
-        SCOPED_TRACE(tc.name);
-        std::unique_ptr<TDbaPersistBase> table = tc.table();
-        EXPECT_EQ(table->Sequence(0), 1);
-        EXPECT_EQ(table->Sequence(1), 1);
-
-        std::unique_ptr<TObjBase> written = tc.record();
-        fill(*written, tc);
-        table->SetObject(written.get());
-        ASSERT_TRUE(table->Insert()) << qPrintable(table->MessageError());
-
-        std::unique_ptr<TObjBase> read = tc.record();
-        const TTableDef &def = read->Table();
-        for (int key : def.KeyColumns())
-            read->SetValue(key, written->Value(key));
-        table->SetObject(read.get());
-        ASSERT_TRUE(table->Select(true)) << qPrintable(table->MessageError());
-        for (int i = 0; i < int(def.columns.size()); ++i) {
-            SCOPED_TRACE(qPrintable(def.columns[size_t(i)].name));
-            if (written->Value(i).typeId() == QMetaType::Double)
-                EXPECT_NEAR(read->Value(i).toDouble(), written->Value(i).toDouble(), 1e-7); // well under a second
-            else
-                EXPECT_EQ(read->Value(i), written->Value(i));
-        }
-    }
-}
-
-TEST_F(MasterDataCustomers, ConstraintMessage_TurnsRealViolationsIntoFieldMessages)
-{
-    insertCustomer(customer(5, QStringLiteral("11.222.333/0001-81")));
-    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into TELEFONES (TIPO, ORIGEM, CODIGO) values (1, 1, 5)")));
-    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into ENDERECOS (TIPO, ORIGEM, CODIGO) values (1, 1, 5)")));
-    ASSERT_TRUE(TDBConnection::ExecCMDMain(
-        QStringLiteral("insert into CLIENTES_RECEBER (CLIENTE, NUMERO_DOCUMENTO) values (5, 'NF-1')")));
-
-    struct Case
-    {
-        std::function<std::unique_ptr<TDbaPersistBase>()> table;
-        QString failingSql;
-        QString message;
-    };
-    const Case cases[] = {
-        {[] { return std::make_unique<TDbaClientes>(); },
-         QStringLiteral("insert into CLIENTES (CLIENTE, CNPJ) values (5, 'outro')"),
-         QStringLiteral("Códio do cliente não informado(a).")},
-        {[] { return std::make_unique<TDbaClientes>(); },
-         QStringLiteral("insert into CLIENTES (CLIENTE, CNPJ) values (6, '11.222.333/0001-81')"),
-         QStringLiteral("Cnpj/cpf não informado(a).")},
-        {[] { return std::make_unique<TDbaClientes>(); },
-         QStringLiteral("insert into CLIENTES (CLIENTE, CLIENTE_SITUACAO) values (7, 42)"),
-         QStringLiteral("Situação não cadastrado(a).")},
-        {[] { return std::make_unique<TDbaTelefones>(); },
-         QStringLiteral("insert into TELEFONES (TIPO, ORIGEM, CODIGO) values (1, 1, 5)"), QStringLiteral("Tipo não informado(a).")},
-        {[] { return std::make_unique<TDbaEnderecos>(); },
-         QStringLiteral("insert into ENDERECOS (TIPO, ORIGEM, CODIGO) values (1, 1, 5)"), QStringLiteral("Tipo não informado(a).")},
-        {[] { return std::make_unique<TDbaClientesSituacao>(); },
-         QStringLiteral("insert into CLIENTES_SITUACAO (CLIENTE_SITUACAO) values (1)"),
-         QStringLiteral("Situação cliente não informado(a).")},
-        {[] { return std::make_unique<TDbaClientesReceber>(); },
-         QStringLiteral("insert into CLIENTES_RECEBER (CLIENTE, NUMERO_DOCUMENTO) values (5, 'NF-1')"),
-         QStringLiteral("Documento não informado(a).")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(qPrintable(c.failingSql));
-        std::unique_ptr<TDbaPersistBase> table = c.table();
-        table->ConstraintMessage(engineError(c.failingSql));
-        EXPECT_EQ(table->MessageError(), c.message);
-    }
+    const TObjClientes fresh;
+    for (int i = 0; i <= 13; ++i) // CLIENTE .. QVRADM_CLIENTE
+        EXPECT_EQ(record.Value(i), fresh.Value(i)) << qPrintable(record.Table().columns[size_t(i)].name);
+    EXPECT_EQ(record.GetClienteSituacao(), 3);
+    EXPECT_EQ(record.GetLimiteTotal(), 1000);
+    EXPECT_EQ(record.GetLimiteUtilizado(), 250);
+    EXPECT_EQ(record.GetLimiteDisponivel(), 750);
+    EXPECT_EQ(record.GetFacebook(), QStringLiteral("fb"));
+    EXPECT_EQ(record.GetInstagram(), QStringLiteral("ig"));
+    EXPECT_EQ(record.GetTwitter(), QStringLiteral("tw"));
 }
 
 TEST_F(MasterDataCustomers, ClientesDirectStyle_DuplicateDocumentFailsAndKeepsTheMessage)

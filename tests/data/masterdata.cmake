@@ -1,2 +1,3 @@
-qvr_add_test(test_masterdata_customers SOURCES MasterDataCustomersTest.cpp LIBS qvr_data)
-add_dependencies(test_masterdata_customers qvr_template_database)
+qvr_add_test(test_masterdata SOURCES MasterDataTablesTest.cpp MasterDataCustomersTest.cpp MasterDataProductsTest.cpp
+  LIBS qvr_data)
+add_dependencies(test_masterdata qvr_template_database)
