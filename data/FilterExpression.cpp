@@ -3,6 +3,7 @@
 #include "DataSetError.h"
 #include "VariantCompare.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,40 +35,80 @@ struct TToken
     qsizetype position = 0;
 };
 
-// How a like pattern is matched; the common "%text%" search avoids the general matcher.
+// Case folding for like: ASCII directly, the rest through Unicode folding.
+inline char16_t fold(char16_t c)
+{
+    if (c < 128)
+        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+QString folded(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result)
+        c = QChar(fold(c.unicode()));
+    return result;
+}
+
+// How a like pattern is matched, case-insensitively; the common "%text%" search avoids
+// the general matcher. Patterns are folded once, subjects character by character.
 struct TLikePattern
 {
     enum class TShape { Exact, Prefix, Suffix, Contains, General };
     TShape shape = TShape::General;
-    QString literal;
-    QString pattern;
+    QString literal; // folded, without the outer %
+    QString pattern; // folded
+    bool caselessStart = false; // the literal starts with a character without case
 
-    static TLikePattern Compile(const QString &pattern)
+    static TLikePattern Compile(const QString &text)
     {
         TLikePattern p;
-        p.pattern = pattern;
-        if (pattern.contains(QLatin1Char('_'))) {
-            p.shape = TShape::General;
+        p.pattern = folded(text);
+        if (text.contains(QLatin1Char('_')))
             return p;
-        }
-        const bool leading = pattern.startsWith(QLatin1Char('%'));
-        const bool trailing = pattern.size() > 1 && pattern.endsWith(QLatin1Char('%'));
-        const QString inner = pattern.mid(leading ? 1 : 0, pattern.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
-        if (inner.contains(QLatin1Char('%'))) {
-            p.shape = TShape::General;
-        } else {
-            p.literal = inner;
-            p.shape = leading ? (trailing ? TShape::Contains : TShape::Suffix)
-                              : (trailing ? TShape::Prefix : TShape::Exact);
-            if (pattern == QLatin1String("%"))
-                p.shape = TShape::Contains;
-        }
+        const bool leading = text.startsWith(QLatin1Char('%'));
+        const bool trailing = text.size() > 1 && text.endsWith(QLatin1Char('%'));
+        const QString inner = p.pattern.mid(leading ? 1 : 0, text.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
+        if (inner.contains(QLatin1Char('%')))
+            return p;
+        p.literal = inner;
+        p.caselessStart = !inner.isEmpty() && inner.at(0).toUpper() == inner.at(0);
+        p.shape = leading ? (trailing ? TShape::Contains : TShape::Suffix) : (trailing ? TShape::Prefix : TShape::Exact);
+        if (text == QLatin1String("%"))
+            p.shape = TShape::Contains;
         return p;
     }
 
-    static bool sameChar(QChar a, QChar b)
+    // Whether `part` (folded) occurs in `s` at `at`.
+    static bool matchesAt(QStringView s, qsizetype at, QStringView part)
     {
-        return a == b || a.toCaseFolded() == b.toCaseFolded();
+        for (qsizetype j = 0; j < part.size(); ++j) {
+            if (fold(s[at + j].unicode()) != part[j].unicode())
+                return false;
+        }
+        return true;
+    }
+
+    static bool contains(QStringView s, QStringView part, bool caseless)
+    {
+        const qsizetype last = s.size() - part.size();
+        if (part.isEmpty())
+            return true;
+        const char16_t first = part[0].unicode();
+        for (qsizetype i = 0; i <= last; ++i) {
+            if (caseless) {
+                // A digit or sign: let the plain search skip ahead.
+                i = s.indexOf(QChar(first), i);
+                if (i < 0 || i > last)
+                    return false;
+            } else if (fold(s[i].unicode()) != first) {
+                continue;
+            }
+            if (matchesAt(s, i + 1, part.mid(1)))
+                return true;
+        }
+        return false;
     }
 
     static bool generalMatch(QStringView s, QStringView p)
@@ -80,7 +121,7 @@ struct TLikePattern
             if (pi < p.size() && p[pi] == QLatin1Char('%')) {
                 starP = pi++;
                 starS = si;
-            } else if (pi < p.size() && (p[pi] == QLatin1Char('_') || sameChar(p[pi], s[si]))) {
+            } else if (pi < p.size() && (p[pi] == QLatin1Char('_') || fold(s[si].unicode()) == p[pi].unicode())) {
                 ++si;
                 ++pi;
             } else if (starP >= 0) {
@@ -95,17 +136,17 @@ struct TLikePattern
         return pi == p.size();
     }
 
-    bool Matches(const QString &s) const
+    bool Matches(QStringView s) const
     {
         switch (shape) {
         case TShape::Exact:
-            return s.compare(literal, Qt::CaseInsensitive) == 0;
+            return s.size() == literal.size() && matchesAt(s, 0, literal);
         case TShape::Prefix:
-            return s.startsWith(literal, Qt::CaseInsensitive);
+            return s.size() >= literal.size() && matchesAt(s, 0, literal);
         case TShape::Suffix:
-            return s.endsWith(literal, Qt::CaseInsensitive);
+            return s.size() >= literal.size() && matchesAt(s, s.size() - literal.size(), literal);
         case TShape::Contains:
-            return s.contains(literal, Qt::CaseInsensitive);
+            return contains(s, literal, caselessStart);
         case TShape::General:
             break;
         }
@@ -480,15 +521,22 @@ private:
     int m_aggregateDepth = 0;
 };
 
-QVariant truthOf(const QVariant &v)
+enum class TTruth { False, True, Unknown };
+
+TTruth truthOf(const QVariant &v)
 {
     if (v.isNull())
-        return QVariant();
+        return TTruth::Unknown;
     if (v.typeId() == QMetaType::Bool)
-        return v;
+        return v.toBool() ? TTruth::True : TTruth::False;
     if (TVariantCompare::IsNumber(v))
-        return v.toDouble() != 0.0;
-    return QVariant();
+        return v.toDouble() != 0.0 ? TTruth::True : TTruth::False;
+    return TTruth::Unknown;
+}
+
+QVariant variantOf(TTruth truth)
+{
+    return truth == TTruth::Unknown ? QVariant() : QVariant(truth == TTruth::True);
 }
 
 QVariant arithmetic(TOp op, const QVariant &a, const QVariant &b)
@@ -544,7 +592,72 @@ struct TAggregateRows
     const TFilterExpression::TRecordAt *recordAt;
 };
 
-QVariant evaluate(const TNode &node, const QVariant *values, const TAggregateRows *rows);
+// Evaluation reads record values and constants in place; only computed values are
+// built, in the caller's scratch variant.
+using TScratch = std::optional<QVariant>;
+const QVariant &value(const TNode &node, const QVariant *values, const TAggregateRows *rows, TScratch &scratch);
+
+TTruth truth(const TNode &node, const QVariant *values, const TAggregateRows *rows)
+{
+    TScratch left;
+    TScratch right;
+    switch (node.kind) {
+    case TKind::Not: {
+        const TTruth t = truth(*node.left, values, rows);
+        return t == TTruth::Unknown ? t : (t == TTruth::True ? TTruth::False : TTruth::True);
+    }
+    case TKind::And: {
+        const TTruth l = truth(*node.left, values, rows);
+        if (l == TTruth::False)
+            return l;
+        const TTruth r = truth(*node.right, values, rows);
+        if (r == TTruth::False)
+            return r;
+        return (l == TTruth::Unknown || r == TTruth::Unknown) ? TTruth::Unknown : TTruth::True;
+    }
+    case TKind::Or: {
+        const TTruth l = truth(*node.left, values, rows);
+        if (l == TTruth::True)
+            return l;
+        const TTruth r = truth(*node.right, values, rows);
+        if (r == TTruth::True)
+            return r;
+        return (l == TTruth::Unknown || r == TTruth::Unknown) ? TTruth::Unknown : TTruth::False;
+    }
+    case TKind::Compare: {
+        const auto order = TVariantCompare::Compare(value(*node.left, values, rows, left),
+                                                    value(*node.right, values, rows, right), Qt::CaseInsensitive);
+        if (!order)
+            return TTruth::Unknown;
+        return comparison(node.op, *order) ? TTruth::True : TTruth::False;
+    }
+    case TKind::Like: {
+        const QVariant &subject = value(*node.left, values, rows, left);
+        const int type = subject.typeId();
+        if (type == QMetaType::UnknownType || subject.isNull())
+            return TTruth::Unknown;
+        QString converted;
+        if (type != QMetaType::QString)
+            converted = textOf(subject);
+        const QString &subjectText =
+            type == QMetaType::QString ? *static_cast<const QString *>(subject.constData()) : converted;
+        bool matches = false;
+        if (node.constantPattern) {
+            matches = node.pattern.Matches(subjectText);
+        } else {
+            const QVariant &pattern = value(*node.right, values, rows, right);
+            if (pattern.isNull())
+                return TTruth::Unknown;
+            matches = TLikePattern::Compile(textOf(pattern)).Matches(subjectText);
+        }
+        return matches != node.negated ? TTruth::True : TTruth::False;
+    }
+    case TKind::IsNull:
+        return value(*node.left, values, rows, left).isNull() != node.negated ? TTruth::True : TTruth::False;
+    default:
+        return truthOf(value(node, values, rows, left));
+    }
+}
 
 QVariant aggregate(const TNode &node, const TAggregateRows &rows)
 {
@@ -556,7 +669,8 @@ QVariant aggregate(const TNode &node, const TAggregateRows &rows)
     qlonglong integerSum = 0;
     bool allIntegers = true;
     for (qsizetype i = 0; i < rows.count; ++i) {
-        const QVariant v = evaluate(*node.left, (*rows.recordAt)(i), nullptr);
+        TScratch scratch;
+        const QVariant &v = value(*node.left, (*rows.recordAt)(i), nullptr, scratch);
         if (v.isNull())
             continue;
         ++count;
@@ -597,69 +711,31 @@ QVariant aggregate(const TNode &node, const TAggregateRows &rows)
     return QVariant();
 }
 
-QVariant evaluate(const TNode &node, const QVariant *values, const TAggregateRows *rows)
+const QVariant &value(const TNode &node, const QVariant *values, const TAggregateRows *rows, TScratch &scratch)
 {
     switch (node.kind) {
     case TKind::Constant:
         return node.constant;
     case TKind::Field:
         return values[node.field];
-    case TKind::Not: {
-        const QVariant v = truthOf(evaluate(*node.left, values, rows));
-        return v.isNull() ? v : QVariant(!v.toBool());
+    case TKind::Arithmetic: {
+        TScratch left;
+        TScratch right;
+        return scratch.emplace(
+            arithmetic(node.op, value(*node.left, values, rows, left), value(*node.right, values, rows, right)));
     }
-    case TKind::And: {
-        const QVariant l = truthOf(evaluate(*node.left, values, rows));
-        if (!l.isNull() && !l.toBool())
-            return false;
-        const QVariant r = truthOf(evaluate(*node.right, values, rows));
-        if (!r.isNull() && !r.toBool())
-            return false;
-        return (l.isNull() || r.isNull()) ? QVariant() : QVariant(true);
-    }
-    case TKind::Or: {
-        const QVariant l = truthOf(evaluate(*node.left, values, rows));
-        if (!l.isNull() && l.toBool())
-            return true;
-        const QVariant r = truthOf(evaluate(*node.right, values, rows));
-        if (!r.isNull() && r.toBool())
-            return true;
-        return (l.isNull() || r.isNull()) ? QVariant() : QVariant(false);
-    }
-    case TKind::Compare: {
-        const auto order = TVariantCompare::Compare(evaluate(*node.left, values, rows),
-                                                    evaluate(*node.right, values, rows), Qt::CaseInsensitive);
-        return order ? QVariant(comparison(node.op, *order)) : QVariant();
-    }
-    case TKind::Like: {
-        const QVariant subject = evaluate(*node.left, values, rows);
-        if (subject.isNull())
-            return QVariant();
-        bool matches = false;
-        if (node.constantPattern) {
-            matches = node.pattern.Matches(textOf(subject));
-        } else {
-            const QVariant pattern = evaluate(*node.right, values, rows);
-            if (pattern.isNull())
-                return QVariant();
-            matches = TLikePattern::Compile(textOf(pattern)).Matches(textOf(subject));
-        }
-        return matches != node.negated;
-    }
-    case TKind::IsNull:
-        return evaluate(*node.left, values, rows).isNull() != node.negated;
-    case TKind::Arithmetic:
-        return arithmetic(node.op, evaluate(*node.left, values, rows), evaluate(*node.right, values, rows));
     case TKind::Negate: {
-        const QVariant v = evaluate(*node.left, values, rows);
+        TScratch inner;
+        const QVariant &v = value(*node.left, values, rows, inner);
         if (!TVariantCompare::IsNumber(v))
-            return QVariant();
-        return v.typeId() == QMetaType::Double ? QVariant(-v.toDouble()) : QVariant(-v.toLongLong());
+            return scratch.emplace();
+        return scratch.emplace(v.typeId() == QMetaType::Double ? QVariant(-v.toDouble()) : QVariant(-v.toLongLong()));
     }
     case TKind::Aggregate:
-        return rows ? aggregate(node, *rows) : QVariant();
+        return scratch.emplace(rows ? aggregate(node, *rows) : QVariant());
+    default:
+        return scratch.emplace(variantOf(truth(node, values, rows)));
     }
-    return QVariant();
 }
 
 } // namespace
@@ -676,12 +752,12 @@ TFilterExpression::~TFilterExpression() = default;
 
 bool TFilterExpression::Accepts(const QVariant *values) const
 {
-    const QVariant result = truthOf(evaluate(*m_root, values, nullptr));
-    return !result.isNull() && result.toBool();
+    return truth(*m_root, values, nullptr) == TTruth::True;
 }
 
 QVariant TFilterExpression::EvaluateAggregate(qsizetype count, const TRecordAt &recordAt) const
 {
     const TAggregateRows rows{count, &recordAt};
-    return evaluate(*m_root, nullptr, &rows);
+    TScratch scratch;
+    return value(*m_root, nullptr, &rows, scratch);
 }

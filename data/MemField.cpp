@@ -124,11 +124,6 @@ bool TMemField::IsNumeric() const
     return IsInteger() || m_type == TFieldType::Float || m_type == TFieldType::Single || m_type == TFieldType::BCD;
 }
 
-bool TMemField::IsDateTime() const
-{
-    return m_type == TFieldType::Date || m_type == TFieldType::Time || m_type == TFieldType::DateTime;
-}
-
 bool TMemField::IsText() const
 {
     return m_type == TFieldType::String || m_type == TFieldType::Memo;

@@ -46,7 +46,6 @@ public:
     int Precision() const { return m_precision; }
     void SetPrecision(int precision) { m_precision = precision; }
     bool Required() const { return m_required; }
-    void SetRequired(bool required) { m_required = required; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Created from a reader's columns rather than declared by the program.
@@ -65,7 +64,6 @@ public:
 
     bool IsNumeric() const;
     bool IsInteger() const;
-    bool IsDateTime() const;
     bool IsText() const;
     bool IsBinary() const;
     Qt::Alignment Alignment() const;

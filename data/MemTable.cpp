@@ -5,6 +5,7 @@
 #include "FilterExpression.h"
 #include "VariantCompare.h"
 
+
 #include <algorithm>
 
 namespace {
@@ -285,10 +286,90 @@ void TMemTable::resort() const
     for (const auto &record : m_records)
         m_order.push_back(record.get());
     if (!m_sortKeys.empty())
-        std::sort(m_order.begin(), m_order.end(), [this](const TRecord *a, const TRecord *b) { return sortsBefore(a, b); });
+        sortByKeys(m_order);
     m_orderDirty = false;
     m_pendingCurrent = nullptr;
     rebuildView(keep);
+}
+
+void TMemTable::sortByKeys(std::vector<TRecord *> &records) const
+{
+    // The same order as sortsBefore, with each key value read once: numbers as numbers,
+    // texts as their sort keys. Other kinds fall back to comparing the values.
+    enum class TKind : quint8 { Null, Integer, Number, Text, Other };
+    struct TCell
+    {
+        TKind kind = TKind::Null;
+        qint64 integer = 0;
+        double number = 0;
+        qsizetype text = -1;
+    };
+    const size_t keys = m_sortKeys.size();
+    std::vector<TCell> cells(records.size() * keys);
+    std::vector<QString> texts;
+    for (size_t r = 0; r < records.size(); ++r) {
+        for (size_t k = 0; k < keys; ++k) {
+            const QVariant &value = records[r]->values[static_cast<size_t>(m_sortKeys[k].field)];
+            TCell &cell = cells[r * keys + k];
+            switch (value.typeId()) {
+            case QMetaType::UnknownType:
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+                cell.kind = TKind::Integer;
+                cell.integer = value.toLongLong();
+                cell.number = static_cast<double>(cell.integer);
+                break;
+            case QMetaType::Double:
+                cell.kind = TKind::Number;
+                cell.number = value.toDouble();
+                break;
+            case QMetaType::QString:
+                cell.kind = TKind::Text;
+                cell.text = static_cast<qsizetype>(texts.size());
+                texts.push_back(TVariantCompare::TextSortKey(value.toString()));
+                break;
+            default:
+                cell.kind = value.isNull() ? TKind::Null : TKind::Other;
+                break;
+            }
+        }
+    }
+    const auto compare = [&](size_t a, size_t b, size_t k) {
+        const TCell &x = cells[a * keys + k];
+        const TCell &y = cells[b * keys + k];
+        if (x.kind == TKind::Null || y.kind == TKind::Null)
+            return int(x.kind != TKind::Null) - int(y.kind != TKind::Null);
+        if (x.kind == TKind::Integer && y.kind == TKind::Integer)
+            return int(x.integer > y.integer) - int(x.integer < y.integer);
+        if ((x.kind == TKind::Integer || x.kind == TKind::Number) && (y.kind == TKind::Integer || y.kind == TKind::Number))
+            return int(x.number > y.number) - int(x.number < y.number);
+        if (x.kind == TKind::Text && y.kind == TKind::Text) {
+            const int order = texts[static_cast<size_t>(x.text)].compare(texts[static_cast<size_t>(y.text)]);
+            return int(order > 0) - int(order < 0);
+        }
+        const size_t field = static_cast<size_t>(m_sortKeys[k].field);
+        return TVariantCompare::SortCompare(records[a]->values[field], records[b]->values[field]);
+    };
+    std::vector<size_t> positions(records.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = i;
+    std::sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keys; ++k) {
+            int order = compare(a, b, k);
+            if (m_sortKeys[k].descending)
+                order = -order;
+            if (order != 0)
+                return order < 0;
+        }
+        return records[a]->id < records[b]->id;
+    });
+    std::vector<TRecord *> sorted;
+    sorted.reserve(records.size());
+    for (const size_t position : positions)
+        sorted.push_back(records[position]);
+    records.swap(sorted);
 }
 
 void TMemTable::rebuildView(const TRecord *keepCurrent) const
@@ -844,11 +925,6 @@ void TMemTable::AddAggregate(const QString &name, const QString &expression, con
         }
     }
     m_aggregates.push_back(std::move(definition));
-}
-
-void TMemTable::ClearAggregates()
-{
-    m_aggregates.clear();
 }
 
 bool TMemTable::HasAggregate(const QString &name) const

@@ -78,7 +78,6 @@ public:
     void Delete();
     void AppendRecord(const QVariantList &values);
     void CheckBrowseMode();
-    bool Modified() const { return m_modified; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -103,7 +102,6 @@ public:
 
     // Aggregates over the view, by name.
     void AddAggregate(const QString &name, const QString &expression, const QString &displayFormat = QString());
-    void ClearAggregates();
     void SetAggregatesActive(bool active) { m_aggregatesActive = active; }
     bool AggregatesActive() const { return m_aggregatesActive; }
     bool HasAggregate(const QString &name) const;
@@ -113,7 +111,6 @@ public:
     // Shows only the records whose detail fields equal the master's current values
     // ("A;B" lists; the detail names default to the master's). nullptr removes the link.
     void SetMasterSource(TMemTable *master, const QString &masterFields, const QString &detailFields = QString());
-    TMemTable *MasterSource() const { return m_master; }
 
     TBookmark GetBookmark() const;
     TBookmark BookmarkAt(int row) const;
@@ -123,7 +120,6 @@ public:
     // Grid updates: suspended between DisableControls and EnableControls (nestable).
     void DisableControls();
     void EnableControls();
-    bool ControlsDisabled() const { return m_disabled > 0; }
     // Bulk fill: no per-row notifications and sorting deferred to EndBatch.
     void BeginBatch();
     void EndBatch();
@@ -196,6 +192,7 @@ private:
     void prepareDefinitions();
     void applySortKeys(std::vector<TSortKey> keys);
     void resort() const;
+    void sortByKeys(std::vector<TRecord *> &records) const;
     void rebuildView(const TRecord *keepCurrent) const;
     void refreshAll();
     int viewIndexOf(const TRecord *record) const;

@@ -1,6 +1,5 @@
 #include "VariantCompare.h"
 
-#include <QCollator>
 #include <QLocale>
 
 namespace {
@@ -50,14 +49,34 @@ int compareNumbers(const QVariant &a, const QVariant &b)
     return sign(a.toDouble(), b.toDouble());
 }
 
-const QCollator &collator()
+// Numbers and texts read in place, without converting.
+enum class TClass { Other, Integer, Double, Text };
+
+TClass classify(int type)
 {
-    static const QCollator instance = [] {
-        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return instance;
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return TClass::Integer;
+    case QMetaType::Double:
+        return TClass::Double;
+    case QMetaType::QString:
+        return TClass::Text;
+    default:
+        return TClass::Other;
+    }
+}
+
+qint64 integerOf(int type, const QVariant &v)
+{
+    return type == QMetaType::Int ? *static_cast<const int *>(v.constData())
+                                  : *static_cast<const qlonglong *>(v.constData());
+}
+
+double doubleOf(int type, const QVariant &v)
+{
+    return type == QMetaType::Double ? *static_cast<const double *>(v.constData())
+                                     : static_cast<double>(integerOf(type, v));
 }
 
 } // namespace
@@ -74,6 +93,19 @@ bool TVariantCompare::IsText(const QVariant &value)
 
 std::optional<int> TVariantCompare::Compare(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs)
 {
+    // Numbers and texts, the usual case in filters and sorting, are compared in place.
+    const int typeA = a.typeId();
+    const int typeB = b.typeId();
+    if (typeA == QMetaType::UnknownType || typeB == QMetaType::UnknownType)
+        return std::nullopt;
+    const TClass classA = classify(typeA);
+    const TClass classB = classify(typeB);
+    if (classA == TClass::Integer && classB == TClass::Integer)
+        return sign(integerOf(typeA, a), integerOf(typeB, b));
+    if ((classA == TClass::Integer || classA == TClass::Double) && (classB == TClass::Integer || classB == TClass::Double))
+        return sign(doubleOf(typeA, a), doubleOf(typeB, b));
+    if (classA == TClass::Text && classB == TClass::Text)
+        return sign(static_cast<const QString *>(a.constData())->compare(*static_cast<const QString *>(b.constData()), cs), 0);
     if (a.isNull() || b.isNull())
         return std::nullopt;
     const bool numberA = IsNumber(a);
@@ -92,11 +124,35 @@ std::optional<int> TVariantCompare::Compare(const QVariant &a, const QVariant &b
     return sign(a.toString().compare(b.toString(), cs), 0);
 }
 
+QString TVariantCompare::TextSortKey(const QString &text)
+{
+    QString key;
+    key.reserve(text.size());
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128) {
+            ascii = false;
+            break;
+        }
+        key += QChar(c >= u'A' && c <= u'Z' ? c.unicode() + 32 : c.unicode());
+    }
+    if (ascii)
+        return key;
+    // Letters without their accents and case: "Água" sorts with "agua", before "Bola".
+    key.clear();
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            key += c;
+    }
+    return key.toCaseFolded();
+}
+
 int TVariantCompare::SortCompare(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return sign(!a.isNull(), !b.isNull());
     if (IsText(a) && IsText(b))
-        return sign(collator().compare(a.toString(), b.toString()), 0);
+        return sign(TextSortKey(a.toString()).compare(TextSortKey(b.toString())), 0);
     return Compare(a, b, Qt::CaseInsensitive).value_or(0);
 }

@@ -529,3 +529,22 @@ TEST(MemTable, AfterScroll_RunsWhenTheCursorMoves)
     table->Locate(QStringLiteral("CODIGO"), 12);
     EXPECT_EQ(rows, QList<int>({1, 5, 1}));
 }
+
+TEST(MemTable, TextSort_IgnoresCaseAndAccentsInBothSortAndInsert)
+{
+    TMemTable table;
+    TMemField *nome = table.AddField(QStringLiteral("NOME"), TFieldType::String, 20);
+    table.CreateDataSet();
+    for (const char *name : {"Bola", "Água", "abacaxi", "Ávila", "Zebra", "ÓCULOS", "oca"})
+        table.AppendRecord({QString::fromUtf8(name)});
+    table.SetIndexFieldNames(QStringLiteral("NOME"));
+    table.AppendRecord({QStringLiteral("Álamo")}); // placed one by one, not by a full sort
+
+    QStringList names;
+    table.First();
+    while (!table.Eof()) {
+        names << nome->AsString();
+        table.Next();
+    }
+    EXPECT_EQ(names.join(QLatin1Char(',')), QStringLiteral("abacaxi,Água,Álamo,Ávila,Bola,oca,ÓCULOS,Zebra"));
+}
