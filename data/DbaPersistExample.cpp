@@ -17,7 +17,8 @@ std::unique_ptr<QSqlQuery> TDbaPersistExample::List()
         for (int index : m_exampleColumns) {
             const TColumnDef &column = m_table.columns.at(size_t(index));
             const QVariant value = FObject->Value(index);
-            const bool isSet = value.typeId() == QMetaType::QString ? !value.toString().isEmpty() : value.toDouble() > 0;
+            const bool isSet
+                = value.typeId() == QMetaType::QString ? !value.toString().isEmpty() : value.toDouble() > 0;
             if (isSet) {
                 sql += QStringLiteral(" and ") + column.name + QStringLiteral(" = ?");
                 values << BindValue(column.kind, value);

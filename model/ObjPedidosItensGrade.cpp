@@ -15,7 +15,8 @@ const TTableDef &TObjPedidosItensGrade::Definition()
             {QStringLiteral("SEQUENCIA"), TColumnKind::SmallInt, QStringLiteral("Sequencia"), 0, {}, true},
             {QStringLiteral("PRODUTO"), TColumnKind::Text, QStringLiteral("Produto"), 50, {}, true},
             {QStringLiteral("GRADE"), TColumnKind::SmallInt, QStringLiteral("Grade"), 0, {}, true},
-            {QStringLiteral("QUANTIDADE"), TColumnKind::Numeric, QStringLiteral("Quantidade"), 0, QStringLiteral("0.####")},
+            {QStringLiteral("QUANTIDADE"), TColumnKind::Numeric, QStringLiteral("Quantidade"), 0,
+             QStringLiteral("0.####")},
             {QStringLiteral("VALOR_UNITARIO"), TColumnKind::Numeric, {}},
         },
         {

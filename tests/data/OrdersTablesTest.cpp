@@ -19,7 +19,8 @@ protected:
     {
         OrdersDatabase::SetUp();
         for (const char *product : {"P1", "P2", "O''Hara"})
-            exec(QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, DESCRICAO) VALUES ('%1', 'x')").arg(QLatin1String(product)));
+            exec(QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, DESCRICAO) VALUES ('%1', 'x')")
+                     .arg(QLatin1String(product)));
         exec(QStringLiteral("INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('P1', 1, 'P')"));
         exec(QStringLiteral("INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('P1', 2, 'M')"));
         exec(QStringLiteral("INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('P2', 1, 'U')"));
@@ -85,22 +86,17 @@ protected:
     }
 };
 
-QStringList itemKeys(QSqlQuery &reader)
+// The first `columns` values of every row, as "1/2 1/3 ...".
+QString keys(QSqlQuery &reader, int columns)
 {
-    QStringList keys;
-    while (reader.next())
-        keys << reader.value(0).toString() + QLatin1Char('/') + reader.value(1).toString();
-    return keys;
-}
-
-QStringList gradeKeys(QSqlQuery &reader)
-{
-    QStringList keys;
+    QStringList rows;
     while (reader.next()) {
-        keys << reader.value(0).toString() + QLatin1Char('/') + reader.value(1).toString() + QLatin1Char('/')
-                + reader.value(2).toString() + QLatin1Char('/') + reader.value(3).toString();
+        QStringList values;
+        for (int i = 0; i < columns; ++i)
+            values << reader.value(i).toString();
+        rows << values.join(QLatin1Char('/'));
     }
-    return keys;
+    return rows.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -114,7 +110,10 @@ TEST(OrderRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
         QString isValid;    // empty: valid
         QString constraint; // empty: valid
     };
-    const QString missing = QStringLiteral(" não informado(a).");
+    const auto missing = [](const char *caption) {
+        const QString message = QString::fromUtf8(caption) + QStringLiteral(" não informado(a).");
+        return message.trimmed();
+    };
     const auto order = [](int number, const QString &billing, const QString &branch) {
         auto record = std::make_unique<TObjPedidos>();
         record->SetPedido(number);
@@ -145,25 +144,22 @@ TEST(OrderRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
         return record;
     };
     const Case cases[] = {
-        {"empty order", [] { return std::make_unique<TObjPedidos>(); }, QStringLiteral("Cnpj empresa") + missing,
-         QStringLiteral("Pedido") + missing},
-        {"order without branch", [&] { return order(1, QStringLiteral("BOL"), {}); }, QStringLiteral("Cnpj empresa") + missing, {}},
+        {"empty order", [] { return std::make_unique<TObjPedidos>(); }, missing("Cnpj empresa"), missing("Pedido")},
+        {"order without branch", [&] { return order(1, QStringLiteral("BOL"), {}); }, missing("Cnpj empresa"), {}},
         {"order with a blank branch", [&] { return order(1, QStringLiteral("BOL"), QStringLiteral(" \t ")); },
-         QStringLiteral("Cnpj empresa") + missing, {}},
-        {"order without number and billing", [&] { return order(0, {}, kBranch); }, QStringLiteral("Tipo de cobrança") + missing,
-         QStringLiteral("Pedido") + missing},
+         missing("Cnpj empresa"), {}},
+        {"order without number and billing", [&] { return order(0, {}, kBranch); }, missing("Tipo de cobrança"),
+         missing("Pedido")},
         {"complete order", [&] { return order(1, QStringLiteral("BOL"), kBranch); }, {}, {}},
-        {"empty item", [&] { return item(0, 0, {}); }, QStringLiteral("Produto") + missing, QStringLiteral("Sequencia") + missing},
-        {"item without sequence", [&] { return item(1, 0, QStringLiteral("P1")); }, QStringLiteral("Sequencia") + missing,
-         QStringLiteral("Sequencia") + missing},
-        {"item without product", [&] { return item(1, 1, {}); }, QStringLiteral("Produto") + missing, {}},
-        {"empty grade row", [&] { return grade(0, 0, {}, 0); }, QStringLiteral("Grade") + missing, QStringLiteral("Grade") + missing},
-        {"grade row without product", [&] { return grade(1, 1, {}, 2); }, QStringLiteral("Produto") + missing,
-         QStringLiteral("Produto") + missing},
+        {"empty item", [&] { return item(0, 0, {}); }, missing("Produto"), missing("Sequencia")},
+        {"item without sequence", [&] { return item(1, 0, QStringLiteral("P1")); }, missing("Sequencia"),
+         missing("Sequencia")},
+        {"item without product", [&] { return item(1, 1, {}); }, missing("Produto"), {}},
+        {"empty grade row", [&] { return grade(0, 0, {}, 0); }, missing("Grade"), missing("Grade")},
+        {"grade row without product", [&] { return grade(1, 1, {}, 2); }, missing("Produto"), missing("Produto")},
         {"complete grade row", [&] { return grade(1, 1, QStringLiteral("P1"), 2); }, {}, {}},
-        {"event with status 0", [&] { return event(1, 0, QStringLiteral("x")); }, QStringLiteral("não informado(a)."),
-         QStringLiteral("não informado(a).")},
-        {"event without remark", [&] { return event(1, 2, {}); }, QStringLiteral("não informado(a)."), {}},
+        {"event with status 0", [&] { return event(1, 0, QStringLiteral("x")); }, missing(""), missing("")},
+        {"event without remark", [&] { return event(1, 2, {}); }, missing(""), {}},
         {"complete event", [&] { return event(1, 2, QStringLiteral("x")); }, {}, {}},
     };
     for (const Case &c : cases) {
@@ -283,23 +279,25 @@ TEST_F(OrderTables, ItemAndGradeViolations_KeepTheirMessageAndMapToTheField)
     addItem(1, 1, QStringLiteral("P1"), 1, 1, 1);
     addGrade(1, 1, QStringLiteral("P1"), 1, 1);
 
+    const QString itemInsert = QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO) VALUES (%1)");
+    const QString gradeInsert
+        = QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE) VALUES (%1)");
     TObjPedidosItens item;
     TDbaPedidosItens items;
     items.SetObject(&item);
     item.SetPedido(5);
     item.SetSequencia(1);
     item.SetProduto(QStringLiteral("P1"));
-    expectDirectViolation(items, QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO) VALUES (5, 1, 'P1')"),
+    expectDirectViolation(items, itemInsert.arg(QStringLiteral("5, 1, 'P1'")),
                           QStringLiteral("Pedido é inválido(a)."));
     item.SetPedido(1);
     item.SetSequencia(2);
     item.SetProduto(QStringLiteral("NENHUM"));
-    expectDirectViolation(items,
-                          QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO) VALUES (1, 2, 'NENHUM')"),
+    expectDirectViolation(items, itemInsert.arg(QStringLiteral("1, 2, 'NENHUM'")),
                           QStringLiteral("Produto é inválido(a)."));
     item.SetSequencia(1);
     item.SetProduto(QStringLiteral("P2"));
-    expectDirectViolation(items, QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO) VALUES (1, 1, 'P2')"),
+    expectDirectViolation(items, itemInsert.arg(QStringLiteral("1, 1, 'P2'")),
                           QStringLiteral("Sequencia não informado(a)."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS")), 1);
 
@@ -310,19 +308,16 @@ TEST_F(OrderTables, ItemAndGradeViolations_KeepTheirMessageAndMapToTheField)
     row.SetSequencia(1);
     row.SetProduto(QStringLiteral("P1"));
     row.SetGrade(7);
-    expectDirectViolation(
-        grades, QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE) VALUES (1, 1, 'P1', 7)"),
-        QStringLiteral("Produto é inválido(a)."));
+    expectDirectViolation(grades, gradeInsert.arg(QStringLiteral("1, 1, 'P1', 7")),
+                          QStringLiteral("Produto é inválido(a)."));
     row.SetSequencia(9);
     row.SetGrade(2);
-    expectDirectViolation(
-        grades, QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE) VALUES (1, 9, 'P1', 2)"),
-        QStringLiteral("Sequencia é inválido(a)."));
+    expectDirectViolation(grades, gradeInsert.arg(QStringLiteral("1, 9, 'P1', 2")),
+                          QStringLiteral("Sequencia é inválido(a)."));
     row.SetSequencia(1);
     row.SetGrade(1);
-    expectDirectViolation(
-        grades, QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE) VALUES (1, 1, 'P1', 1)"),
-        QStringLiteral("Sequencia não informado(a)."));
+    expectDirectViolation(grades, gradeInsert.arg(QStringLiteral("1, 1, 'P1', 1")),
+                          QStringLiteral("Sequencia não informado(a)."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE")), 1);
 }
 
@@ -340,33 +335,32 @@ TEST_F(OrderTables, ItemList_MatchesOnlyTheFilledFieldsOfTheExample)
     {
         const char *scenario;
         std::function<void(TObjPedidosItens &)> example;
-        QStringList keys;
+        const char *keys;
     };
-    const QStringList all = {QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("2/1"), QStringLiteral("2/2"),
-                             QStringLiteral("2/3")};
+    const char *all = "1/1 1/2 2/1 2/2 2/3";
     const Case cases[] = {
         {"empty record", [](TObjPedidosItens &) {}, all},
-        {"order", [](TObjPedidosItens &r) { r.SetPedido(2); }, {QStringLiteral("2/1"), QStringLiteral("2/2"), QStringLiteral("2/3")}},
+        {"order", [](TObjPedidosItens &r) { r.SetPedido(2); }, "2/1 2/2 2/3"},
         {"negative order is no condition", [](TObjPedidosItens &r) { r.SetPedido(-1); }, all},
-        {"sequence", [](TObjPedidosItens &r) { r.SetSequencia(1); }, {QStringLiteral("1/1"), QStringLiteral("2/1")}},
-        {"product", [](TObjPedidosItens &r) { r.SetProduto(QStringLiteral("P1")); }, {QStringLiteral("1/1"), QStringLiteral("2/1")}},
-        {"product with a quote", [](TObjPedidosItens &r) { r.SetProduto(QStringLiteral("O'Hara")); }, {QStringLiteral("2/2")}},
-        {"injection text", [](TObjPedidosItens &r) { r.SetProduto(QStringLiteral("' or 1=1 --")); }, {}},
+        {"sequence", [](TObjPedidosItens &r) { r.SetSequencia(1); }, "1/1 2/1"},
+        {"product", [](TObjPedidosItens &r) { r.SetProduto(QStringLiteral("P1")); }, "1/1 2/1"},
+        {"product with a quote", [](TObjPedidosItens &r) { r.SetProduto(QStringLiteral("O'Hara")); }, "2/2"},
+        {"injection text", [](TObjPedidosItens &r) { r.SetProduto(QStringLiteral("' or 1=1 --")); }, ""},
         {"quantity and unit price",
          [](TObjPedidosItens &r) {
              r.SetQuantidade(2.5);
              r.SetValorUnitario(10);
          },
-         {QStringLiteral("1/1")}},
-        {"fractional quantity", [](TObjPedidosItens &r) { r.SetQuantidade(0.1); }, {QStringLiteral("2/3")}},
-        {"total", [](TObjPedidosItens &r) { r.SetValorTotal(10); }, {QStringLiteral("1/2")}},
+         "1/1"},
+        {"fractional quantity", [](TObjPedidosItens &r) { r.SetQuantidade(0.1); }, "2/3"},
+        {"total", [](TObjPedidosItens &r) { r.SetValorTotal(10); }, "1/2"},
         {"order, sequence and product",
          [](TObjPedidosItens &r) {
              r.SetPedido(1);
              r.SetSequencia(2);
              r.SetProduto(QStringLiteral("P2"));
          },
-         {QStringLiteral("1/2")}},
+         "1/2"},
     };
     TDbaPedidosItens table;
     for (const Case &c : cases) {
@@ -375,7 +369,7 @@ TEST_F(OrderTables, ItemList_MatchesOnlyTheFilledFieldsOfTheExample)
         c.example(example);
         table.SetObject(&example);
         std::unique_ptr<QSqlQuery> reader = table.List();
-        EXPECT_EQ(itemKeys(*reader), c.keys);
+        EXPECT_EQ(keys(*reader, 2), QLatin1String(c.keys));
     }
 
     TObjPedidosItens example;
@@ -403,22 +397,21 @@ TEST_F(OrderTables, GradeList_MatchesOnlyTheKeyFieldsOfTheExample)
     {
         const char *scenario;
         std::function<void(TObjPedidosItensGrade &)> example;
-        QStringList keys;
+        const char *keys;
     };
-    const QStringList all = {QStringLiteral("1/1/P1/1"), QStringLiteral("1/1/P1/2"), QStringLiteral("1/2/P2/1"),
-                             QStringLiteral("2/1/P1/2")};
+    const char *all = "1/1/P1/1 1/1/P1/2 1/2/P2/1 2/1/P1/2";
     const Case cases[] = {
         {"empty record", [](TObjPedidosItensGrade &) {}, all},
         {"quantity is no condition", [](TObjPedidosItensGrade &r) { r.SetQuantidade(3); }, all},
-        {"grade position", [](TObjPedidosItensGrade &r) { r.SetGrade(2); }, {QStringLiteral("1/1/P1/2"), QStringLiteral("2/1/P1/2")}},
+        {"grade position", [](TObjPedidosItensGrade &r) { r.SetGrade(2); }, "1/1/P1/2 2/1/P1/2"},
         {"order and sequence",
          [](TObjPedidosItensGrade &r) {
              r.SetPedido(1);
              r.SetSequencia(1);
          },
-         {QStringLiteral("1/1/P1/1"), QStringLiteral("1/1/P1/2")}},
-        {"product", [](TObjPedidosItensGrade &r) { r.SetProduto(QStringLiteral("P2")); }, {QStringLiteral("1/2/P2/1")}},
-        {"injection text", [](TObjPedidosItensGrade &r) { r.SetProduto(QStringLiteral("P1' or '1'='1")); }, {}},
+         "1/1/P1/1 1/1/P1/2"},
+        {"product", [](TObjPedidosItensGrade &r) { r.SetProduto(QStringLiteral("P2")); }, "1/2/P2/1"},
+        {"injection text", [](TObjPedidosItensGrade &r) { r.SetProduto(QStringLiteral("P1' or '1'='1")); }, ""},
     };
     TDbaPedidosItensGrade table;
     for (const Case &c : cases) {
@@ -427,7 +420,7 @@ TEST_F(OrderTables, GradeList_MatchesOnlyTheKeyFieldsOfTheExample)
         c.example(example);
         table.SetObject(&example);
         std::unique_ptr<QSqlQuery> reader = table.List();
-        EXPECT_EQ(gradeKeys(*reader), c.keys);
+        EXPECT_EQ(keys(*reader, 4), QLatin1String(c.keys));
     }
 }
 
@@ -472,7 +465,8 @@ TEST_F(OrderTables, Events_ListInOrderAndStatusAndSelectFillsTheRecord)
         int order;
         qint16 status;
         double when;
-    } rows[] = {{2, 2, at(2024, 5, 2, 9, 0, 1)}, {1, 3, at(2024, 5, 3, 10, 20, 30)}, {1, 1, at(2024, 5, 1, 23, 59, 59)}};
+    } rows[] = {
+        {2, 2, at(2024, 5, 2, 9, 0, 1)}, {1, 3, at(2024, 5, 3, 10, 20, 30)}, {1, 1, at(2024, 5, 1, 23, 59, 59)}};
     for (const auto &row : rows) {
         TObjPedidosEventos event;
         event.SetPedido(row.order);
@@ -483,7 +477,7 @@ TEST_F(OrderTables, Events_ListInOrderAndStatusAndSelectFillsTheRecord)
         ASSERT_TRUE(table.Insert()) << qPrintable(table.MessageError());
     }
     std::unique_ptr<QSqlQuery> reader = table.List();
-    EXPECT_EQ(itemKeys(*reader), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/3"), QStringLiteral("2/2")}));
+    EXPECT_EQ(keys(*reader, 2), QStringLiteral("1/1 1/3 2/2"));
 
     TObjPedidosEventos read;
     read.SetPedido(1);

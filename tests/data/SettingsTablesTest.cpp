@@ -79,8 +79,8 @@ TEST(SettingsRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
              return r;
          },
          QStringLiteral("Configuração") + missing, QStringLiteral("Configuração") + missing},
-        {"empty billing type", [] { return std::make_unique<TObjTipoCobranca>(); }, QStringLiteral("Descrição") + missing,
-         QStringLiteral("Tipo de cobrança") + missing},
+        {"empty billing type", [] { return std::make_unique<TObjTipoCobranca>(); },
+         QStringLiteral("Descrição") + missing, QStringLiteral("Tipo de cobrança") + missing},
         {"billing type without description",
          [] {
              auto r = std::make_unique<TObjTipoCobranca>();
@@ -288,11 +288,12 @@ TEST_F(SettingsTables, Branch_SelectFillsEveryColumnOrLeavesTheRecordWhenMissing
     table.SetObject(&read);
     ASSERT_TRUE(table.Select());
     for (int column = 0; column < int(TObjFiliais::Definition().columns.size()); ++column)
-        EXPECT_EQ(read.Value(column), record->Value(column)) << qPrintable(TObjFiliais::Definition().columns[size_t(column)].name);
+        EXPECT_EQ(read.Value(column), record->Value(column)) << column;
 
     std::shared_ptr<TDataSetVirtual> branches = table.ListCds();
     EXPECT_EQ(branches->RecordCount(), 2) << "the template's placeholder branch and the new one";
-    EXPECT_EQ(branches->FieldByName(QStringLiteral("CNPJ_FILIAL"))->Value().toString(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(branches->FieldByName(QStringLiteral("CNPJ_FILIAL"))->Value().toString(),
+              QStringLiteral("11.222.333/0001-81"));
 }
 
 TEST_F(SettingsTables, EmailAccount_KeepsTheEncodedPasswordAsGiven)
@@ -343,5 +344,6 @@ TEST_F(SettingsTables, DeliveryTables_RoundTripAndDuplicatesGiveTheBareMessage)
     EXPECT_EQ(read.GetTeitemDiasEntrega(), 45);
     std::shared_ptr<TDataSetVirtual> rows = types.ListCds();
     ASSERT_EQ(rows->RecordCount(), 1);
-    EXPECT_EQ(rows->FieldByName(QStringLiteral("TIPENT_DESCRICAO"))->Value().toString(), QStringLiteral("Retira na loja"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("TIPENT_DESCRICAO"))->Value().toString(),
+              QStringLiteral("Retira na loja"));
 }
