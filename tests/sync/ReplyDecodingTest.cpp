@@ -332,6 +332,11 @@ TEST(Tables, SavedReplies_AreCopiedWithTheirKindsNullsAndValues)
          3,
          {{"POSICAO", TFieldType::Smallint}},
          {{3, "TAMANHO", QStringLiteral("GG")}, {15, "TAMANHO", QStringLiteral("12")}, {15, "GRADE", 3}}},
+        {"GetProdutosTabelas.json",
+         24,
+         3,
+         {{"TABELA", TFieldType::Integer}, {"VALOR", TFieldType::BCD}},
+         {{0, "PRODUTO", QStringLiteral("10002")}, {1, "VALOR", 51.77}, {23, "TABELA", 2}}},
         {"GetCategoriasTemp.json", 0, 3, {{"CATEGORIA", TFieldType::Integer}}, {}},
     };
     for (const Case &c : cases) {

@@ -13,7 +13,10 @@
 Simulator::Simulator(const QStringList &options)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    const QString script = QDir(qEnvironmentVariable("QVR_SOURCE_DIR")).filePath(QStringLiteral("tools/qvradm-sim/qvradm_sim.py"));
+    QString sourceDir = qEnvironmentVariable("QVR_SOURCE_DIR");
+    if (sourceDir.isEmpty())
+        sourceDir = QStringLiteral(QVR_DEFAULT_SOURCE_DIR); // run by hand, outside CTest
+    const QString script = QDir(sourceDir).filePath(QStringLiteral("tools/qvradm-sim/qvradm_sim.py"));
     if (python.isEmpty() || !QFile::exists(script)) {
         m_failure = QStringLiteral("python3 or the simulator (QVR_SOURCE_DIR) not found");
         return;
