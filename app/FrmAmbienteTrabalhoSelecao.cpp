@@ -5,10 +5,13 @@
 #include "QvrDialogs.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 
 namespace {
 
-// Items read "NAME=ID"; the ID is what follows the last "=".
+// Items read "NAME=ID"; the ID is what follows the last "=", so a name may hold "=" too.
 int idOfItem(const QString &item)
 {
     const qsizetype equals = item.lastIndexOf(QLatin1Char('='));
@@ -22,23 +25,29 @@ int idOfItem(const QString &item)
 } // namespace
 
 TFrmAmbienteTrabalhoSelecao::TFrmAmbienteTrabalhoSelecao(QWidget *parent)
-    : QDialog(parent)
+    : TFrmFormBaseConfirmar(parent)
     , ui(std::make_unique<Ui::TFrmAmbienteTrabalhoSelecao>())
+    , m_btnAmbiente(new QPushButton(QStringLiteral("Configuração do Ambiente"), PanMaster()))
 {
-    ui->setupUi(this);
+    ui->setupUi(Content());
     setObjectName(QStringLiteral("FrmAmbienteTrabalhoSelecao"));
+    setWindowTitle(QStringLiteral("Selecionar Ambiente de Trabalho"));
     QFont listFont = ui->CmbAmbiente->font();
     listFont.setPixelSize(16);
     ui->CmbAmbiente->setFont(listFont);
     ui->CmbAmbiente->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: 22px; }"));
-    // The environment list screen arrives with the form framework.
-    ui->BtnAmbiente->setEnabled(false);
-    setFixedSize(sizeHint().expandedTo(QSize(460, 150)));
+
+    m_btnAmbiente->setObjectName(QStringLiteral("BtnAmbiente"));
+    m_btnAmbiente->setAutoDefault(false);
+    // The environment list screen arrives with the form framework's screens.
+    m_btnAmbiente->setEnabled(false);
+    ButtonsLayout()->insertWidget(0, m_btnAmbiente);
 
     connect(ui->CmbAmbiente, &QComboBox::currentIndexChanged, this, &TFrmAmbienteTrabalhoSelecao::SelectItem);
-    connect(ui->BtnConfirmar, &QPushButton::clicked, this, &TFrmAmbienteTrabalhoSelecao::Confirmar);
-    connect(ui->BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    resize(460, 150);
+    FixFormSize();
     RefreshList();
+    Initialize();
 }
 
 TFrmAmbienteTrabalhoSelecao::~TFrmAmbienteTrabalhoSelecao() = default;
@@ -73,11 +82,23 @@ void TFrmAmbienteTrabalhoSelecao::SelectItem(int index)
     FEnvironmentID = index < 0 ? -1 : idOfItem(ui->CmbAmbiente->itemText(index));
 }
 
-void TFrmAmbienteTrabalhoSelecao::Confirmar()
+bool TFrmAmbienteTrabalhoSelecao::Confirm()
 {
     if (FEnvironmentID <= 0) {
         TQvrDialogs::Warning(this, QStringLiteral("Nenhuma opção foi Selecionada"));
-        return;
+        return false;
     }
-    accept();
+    return true;
+}
+
+bool TFrmAmbienteTrabalhoSelecao::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->CmbAmbiente && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Confirmar();
+            return true;
+        }
+    }
+    return TFrmFormBaseConfirmar::eventFilter(watched, event);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "FrmFormBaseConfirmar.h"
+
 #include <memory>
 
 namespace Ui { class TFrmAmbienteTrabalhoSelecao; }
 
 // Chooses the work environment, at every start and from the main window.
-class TFrmAmbienteTrabalhoSelecao : public QDialog
+class TFrmAmbienteTrabalhoSelecao : public TFrmFormBaseConfirmar
 {
     Q_OBJECT
 public:
@@ -20,10 +21,15 @@ public:
     // Refills the list from the store and selects the first environment.
     void RefreshList();
     void SelectItem(int index);
-    // "Confirmar": closes with OK, or warns when nothing is selected.
-    void Confirmar();
+
+protected:
+    // Warns and stays open when nothing is selected.
+    bool Confirm() override;
+    // Enter in the list confirms.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TFrmAmbienteTrabalhoSelecao> ui;
+    QPushButton *m_btnAmbiente;
     int FEnvironmentID = -1;
 };

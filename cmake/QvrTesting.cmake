@@ -14,5 +14,5 @@ function(qvr_add_test name)
     # Everything else runs as on a machine without a credential store.
     list(APPEND env "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qvr-no-bus")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 180)
 endfunction()

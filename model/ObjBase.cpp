@@ -58,8 +58,11 @@ void TObjBase::SetValue(int column, const QVariant &value)
         slot = value.toDouble();
         break;
     case TColumnKind::Text:
-    case TColumnKind::LongText:
         slot = trimControl(value.toString());
+        break;
+    case TColumnKind::LongText:
+        // Long texts are documents: their line breaks and indentation stay.
+        slot = value.toString();
         break;
     }
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "FrmFormBase.h"
+
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+
+// Maintenance of one record by its key: load or new, save, delete, return.
+class TFrmFormBaseCadastro : public TFrmFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmFormBaseCadastro(QWidget *parent = nullptr);
+
+    void SetPrimaryKey(const QString &Value) { FPrimaryKey = Value.trimmed(); }
+    void SetPrimaryKey(qint64 Value) { FPrimaryKey = QString::number(Value); }
+    void SetCloseForm(bool Value) { FCloseForm = Value; }
+    bool RegistroSalvo() const { return FRegistroSalvo; }
+
+    void ClearForm() override;
+    void InitForm() override;
+
+    // The toolbar's actions (also reached by F2, F3, ESC, F1, F4).
+    void Salvar();
+    void Excluir();
+    void Retornar();
+    // Loads the record of the key field, or starts a new one when it is empty.
+    void LoadOrNew(bool AShowError, bool ANewIfMissing);
+
+    QLineEdit *EdtPrimaryKey() const { return m_edtPrimaryKey; }
+    QToolButton *Button(const QString &name) const;
+
+protected:
+    virtual void BeforeSave() {}
+    virtual bool SaveRecord();
+    virtual bool DeleteRecord();
+    virtual void Consult();
+    virtual bool LoadRecord() { return false; }
+    virtual void ShowRecord() {}
+    virtual void NewRecord() {}
+    void SetButtons(TStatePersistent AState);
+    void MarkUnsaved() { FRegistroSalvo = false; }
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    bool FRegistroSalvo = true;
+    QString FPrimaryKey;
+    bool FCloseForm = false;
+
+private:
+    void startNew();
+
+    QToolBar *m_toolbar;
+    QLineEdit *m_edtPrimaryKey;
+};

@@ -1,0 +1,259 @@
+#include "DialogRecorder.h"
+#include "FrmFormBaseCadastro.h"
+#include "FrmFormBaseConsultas.h"
+#include "FrmFormBaseSearch.h"
+#include "MemField.h"
+#include "MemTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+// A maintenance screen whose key 5 exists.
+class SampleCadastro : public TFrmFormBaseCadastro
+{
+public:
+    SampleCadastro()
+    {
+        setWindowTitle(QStringLiteral("Cliente"));
+        m_name = new QLineEdit(PanMaster());
+        m_name->setObjectName(QStringLiteral("EdtNome"));
+        MasterLayout()->addWidget(m_name);
+        Initialize();
+    }
+
+    bool saveResult = true;
+    int saves = 0;
+    int deletes = 0;
+    QLineEdit *m_name;
+
+protected:
+    bool LoadRecord() override
+    {
+        if (EdtPrimaryKey()->text().trimmed() == QLatin1String("5"))
+            return true;
+        FMessageError = QStringLiteral("Registro não cadastrado(a).");
+        return false;
+    }
+    void ShowRecord() override { m_name->setText(QStringLiteral("JOSÉ")); }
+    bool SaveRecord() override
+    {
+        ++saves;
+        if (!saveResult)
+            FMessageError = QStringLiteral("Nome não informado(a).");
+        return saveResult;
+    }
+    bool DeleteRecord() override
+    {
+        ++deletes;
+        return true;
+    }
+};
+
+class SampleConsulta : public TFrmFormBaseConsultas
+{
+public:
+    SampleConsulta()
+    {
+        setWindowTitle(QStringLiteral("Produtos"));
+        auto table = std::make_shared<TMemTable>();
+        table->AddField(QStringLiteral("CODIGO"), TFieldType::Integer)->SetDisplayLabel(QStringLiteral("Código"));
+        table->AddField(QStringLiteral("DESCRICAO"), TFieldType::String, 60)->SetDisplayLabel(QStringLiteral("Descrição"));
+        table->AddField(QStringLiteral("VALOR"), TFieldType::Float)->SetDisplayLabel(QStringLiteral("Valor"));
+        table->CreateDataSet();
+        table->AppendRecord({12, QStringLiteral("CAMISA"), 10.0});
+        table->AppendRecord({3, QStringLiteral("CALÇA 12"), 12.0});
+        table->AppendRecord({7, QStringLiteral("SAIA D'ÁGUA"), 7.5});
+        SetLista(table);
+        Initialize();
+    }
+    int selected = 0;
+
+protected:
+    bool SelectRecord() override
+    {
+        selected = Lista()->FieldByName(QStringLiteral("CODIGO"))->Value().toInt();
+        return true;
+    }
+};
+
+class SampleSearch : public TFrmFormBaseSearch
+{
+public:
+    SampleSearch() { Initialize(); }
+    int searches = 0;
+    void SetExecuteSearch() override { ++searches; }
+};
+
+} // namespace
+
+TEST(FormBase, AdjustToScreen_SizeByDesktop)
+{
+    struct Case { QSize desktop, expected; };
+    const Case cases[] = {
+        {QSize(1024, 768), QSize(1000, 744)},
+        {QSize(1920, 1080), QSize(1680, 960)},
+        {QSize(1280, 800), QSize(1256, 776)},
+        {QSize(1366, 768), QSize(1126, 648)},
+        {QSize(800, 600), QSize(640, 480)},
+        {QSize(1024, 600), QSize(640, 480)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFrmFormBase::AdjustedSize(c.desktop, QSize(640, 480)), c.expected) << c.desktop.width() << "x" << c.desktop.height();
+}
+
+TEST(FormBase, Helpers)
+{
+    EXPECT_EQ(TFrmFormBase::ToIntDef(QStringLiteral(" 42 ")), 42);
+    EXPECT_EQ(TFrmFormBase::ToIntDef(QStringLiteral("4x")), 0);
+    EXPECT_EQ(TFrmFormBase::FirstDayOfMonth(QDate(2024, 2, 17)), QDate(2024, 2, 1));
+    EXPECT_EQ(TFrmFormBase::LastDayOfMonth(QDate(2024, 2, 17)), QDate(2024, 2, 29));
+    EXPECT_EQ(TFrmFormBase::PessoaCode(0), QStringLiteral("F"));
+    EXPECT_EQ(TFrmFormBase::PessoaCode(1), QStringLiteral("J"));
+}
+
+TEST(FormBaseCadastro, NewRecord_SaveEnabledDeleteDisabled)
+{
+    SampleCadastro form;
+    form.show();
+    EXPECT_EQ(form.StatusPanel(1), QStringLiteral("Consulta (F1)"));
+    EXPECT_EQ(form.StatusPanel(4), QStringLiteral("Salvar (F2)"));
+    EXPECT_TRUE(form.Button(QStringLiteral("BtnConsultar"))->isEnabled());
+    EXPECT_FALSE(form.Button(QStringLiteral("BtnSalvar"))->isEnabled());
+
+    form.LoadOrNew(true, false);
+    EXPECT_EQ(form.State(), TStatePersistent::stInsert);
+    EXPECT_TRUE(form.Button(QStringLiteral("BtnSalvar"))->isEnabled());
+    EXPECT_FALSE(form.Button(QStringLiteral("BtnExcluir"))->isEnabled());
+    EXPECT_FALSE(form.EdtPrimaryKey()->isEnabled());
+
+    DialogRecorder dialogs;
+    QTest::keyClick(form.m_name, Qt::Key_F3);
+    EXPECT_EQ(form.deletes, 0);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << "F3 does nothing for a new record";
+
+    QTest::keyClick(form.m_name, Qt::Key_F2);
+    EXPECT_EQ(form.saves, 1);
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+}
+
+TEST(FormBaseCadastro, LoadedRecord_TypingThenEscAsksAndNoKeepsIt)
+{
+    SampleCadastro form;
+    form.show();
+    form.EdtPrimaryKey()->setText(QStringLiteral("5"));
+    form.LoadOrNew(true, false);
+    ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
+    EXPECT_TRUE(form.Button(QStringLiteral("BtnExcluir"))->isEnabled());
+    EXPECT_EQ(form.m_name->text(), QStringLiteral("JOSÉ"));
+
+    DialogRecorder dialogs(false);
+    QTest::keyClick(form.m_name, Qt::Key_Escape);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << "nothing typed, nothing to ask";
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+
+    form.EdtPrimaryKey()->setText(QStringLiteral("5"));
+    form.LoadOrNew(true, false);
+    QTest::keyClicks(form.m_name, QStringLiteral("X"));
+    QTest::keyClick(form.m_name, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("A(s) alteração(ões) do(a) \"Cliente\" não foram salvos. Deseja Finalizar ?")});
+    EXPECT_EQ(form.State(), TStatePersistent::stUpdate) << "No keeps the record on screen";
+
+    dialogs.answer = true;
+    QTest::keyClick(form.m_name, Qt::Key_F3);
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Excluir o(a) \"Cliente\""));
+    EXPECT_EQ(form.deletes, 1);
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+}
+
+TEST(FormBaseCadastro, MissingKeyAndFailedSave_ShowTheMessage)
+{
+    SampleCadastro form;
+    form.show();
+    DialogRecorder dialogs;
+    form.EdtPrimaryKey()->setText(QStringLiteral("9"));
+    form.LoadOrNew(true, false);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Registro não cadastrado(a).")});
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+
+    form.EdtPrimaryKey()->clear();
+    form.LoadOrNew(true, false);
+    form.saveResult = false;
+    form.Salvar();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Nome não informado(a)."));
+    EXPECT_EQ(form.State(), TStatePersistent::stInsert);
+}
+
+TEST(FormBaseCadastro, PrimaryKeyGivenBeforeShowing_LoadsAndCloseAfterSave)
+{
+    SampleCadastro form;
+    form.SetPrimaryKey(qint64(5));
+    form.SetCloseForm(true);
+    form.show();
+    EXPECT_EQ(form.State(), TStatePersistent::stUpdate);
+    form.Salvar();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(FormBaseConsultas, GetFilter_ByFieldType)
+{
+    SampleConsulta form;
+    struct Case { const char *text; const char *filter; };
+    const Case cases[] = {
+        {"12", "(CODIGO = 12) or (DESCRICAO like '%12%')"},
+        {"0", "(DESCRICAO like '%0%')"},
+        {"D'Á", "(DESCRICAO like '%D''Á%')"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        form.EdtBusca()->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(form.GetFilter(), QString::fromUtf8(c.filter)) << c.text;
+    }
+}
+
+TEST(FormBaseConsultas, SearchSortAndChoose)
+{
+    SampleConsulta form;
+    form.show();
+    EXPECT_EQ(form.CmbOrdem()->count(), 3);
+    form.EdtBusca()->setText(QStringLiteral("12"));
+    QTest::keyClick(form.EdtBusca(), Qt::Key_Return);
+    EXPECT_EQ(form.Lista()->RecordCount(), 2);
+    QTest::keyClick(form.EdtBusca(), Qt::Key_Escape);
+    EXPECT_EQ(form.EdtBusca()->text(), QString());
+    EXPECT_EQ(form.Lista()->RecordCount(), 3);
+
+    form.SortBy(QStringLiteral("CODIGO"));
+    EXPECT_EQ(form.IndexColumn(), 0);
+    EXPECT_EQ(form.TitleColour(0), QColor(0x80, 0x80, 0x00));
+    EXPECT_EQ(form.CmbOrdem()->currentIndex(), 0);
+    EXPECT_EQ(form.Lista()->FieldByName(QStringLiteral("CODIGO"))->Value().toInt(), 3);
+
+    form.DbgConsultas()->setFocus();
+    form.DbgConsultas()->selectRow(2);
+    QTest::keyClick(form.DbgConsultas(), Qt::Key_Return);
+    EXPECT_EQ(form.selected, 12);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(FormBaseSearch, BlanksDoNotSearchTextSearchesAfterThePause)
+{
+    SampleSearch form;
+    form.show();
+    form.EdtSearch()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(form.TmrSearch()->isActive());
+    form.EdtSearch()->setText(QStringLiteral("SUL"));
+    EXPECT_TRUE(form.TmrSearch()->isActive());
+    EXPECT_EQ(form.TmrSearch()->interval(), 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.searches == 1; }, 3000));
+    EXPECT_FALSE(form.TmrSearch()->isActive());
+}
