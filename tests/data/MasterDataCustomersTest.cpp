@@ -181,6 +181,7 @@ TEST_F(MasterDataCustomers, IsClienteCnpjCpf_ReportsAnotherCustomerWithTheSameDo
     known.SetFantasia(QStringLiteral("Loja O'Brien"));
     insertCustomer(known);
     ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into CLIENTES (CLIENTE, CNPJ) values (9, '999')")));
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into CLIENTES (CLIENTE) values (12)")));
     const QString message5 = QStringLiteral(
         "Cliente já cadastrado com Cpf/Cnpj!\r\rCódigo: 5\rFantasia: Loja O'Brien\rRazão Social: Comércio 5 Ltda");
 
@@ -206,7 +207,8 @@ TEST_F(MasterDataCustomers, IsClienteCnpjCpf_ReportsAnotherCustomerWithTheSameDo
          QStringLiteral("Cliente já cadastrado com Cpf/Cnpj!\r\rCódigo: 9\rFantasia: \rRazão Social: ")},
         {"quotes in the document", [](TDbaClientes &t) { return t.IsClienteCnpjCpf(0, QStringLiteral("' or 1=1 --")); }, false,
          {}},
-        {"empty document", [](TDbaClientes &t) { return t.IsClienteCnpjCpf(0, QString()); }, false, {}},
+        {"empty document, only a customer without one",
+         [](TDbaClientes &t) { return t.IsClienteCnpjCpf(0, QString()); }, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scenario);
