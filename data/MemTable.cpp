@@ -5,7 +5,6 @@
 #include "FilterExpression.h"
 #include "VariantCompare.h"
 
-
 #include <algorithm>
 
 namespace {
