@@ -1,6 +1,7 @@
 #include "FrmAmbienteTrabalhoSelecao.h"
 #include "ui_FrmAmbienteTrabalhoSelecao.h"
 
+#include "FrmEnvironmentSearch.h"
 #include "QVROrmClient.h"
 #include "QvrDialogs.h"
 
@@ -39,9 +40,11 @@ TFrmAmbienteTrabalhoSelecao::TFrmAmbienteTrabalhoSelecao(QWidget *parent)
 
     m_btnAmbiente->setObjectName(QStringLiteral("BtnAmbiente"));
     m_btnAmbiente->setAutoDefault(false);
-    // The environment list screen arrives with the form framework's screens.
-    m_btnAmbiente->setEnabled(false);
     ButtonsLayout()->insertWidget(0, m_btnAmbiente);
+    connect(m_btnAmbiente, &QPushButton::clicked, this, [this] {
+        TFrmEnvironmentSearch::ShowForm(this, true);
+        RefreshList();
+    });
 
     connect(ui->CmbAmbiente, &QComboBox::currentIndexChanged, this, &TFrmAmbienteTrabalhoSelecao::SelectItem);
     resize(460, 150);

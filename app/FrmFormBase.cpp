@@ -1,5 +1,6 @@
 #include "FrmFormBase.h"
 
+#include "CharCaseValidator.h"
 #include "DBConnection.h"
 
 #include <QAbstractItemView>
@@ -76,10 +77,14 @@ void TFrmFormBase::ClearForm()
 void TFrmFormBase::SetupControls()
 {
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
-        // Combo boxes own line edits too; those are left alone.
-        if (edit->parentWidget() && edit->parentWidget()->inherits("QComboBox"))
+        // Combo boxes and date edits own line edits too; those are left alone.
+        if (edit->parentWidget()
+            && (edit->parentWidget()->inherits("QComboBox") || edit->parentWidget()->inherits("QAbstractSpinBox")))
             continue;
         edit->clear();
+        // Edits type in upper case unless the screen gave them another rule (read-only ones show as given).
+        if (!edit->validator() && !edit->isReadOnly())
+            TCharCaseValidator::Apply(edit, TCharCaseValidator::Case::Upper);
     }
     for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
         memo->clear();

@@ -16,6 +16,7 @@ TFrmFormBaseCadastro::TFrmFormBaseCadastro(QWidget *parent)
     : TFrmFormBase(parent)
     , m_toolbar(new QToolBar(PanMaster()))
     , m_edtPrimaryKey(new QLineEdit(PanMaster()))
+    , m_labPrimaryKey(new QLabel(PanMaster()))
 {
     m_toolbar->setObjectName(QStringLiteral("TlbBarraSuperior"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -46,11 +47,20 @@ TFrmFormBaseCadastro::TFrmFormBaseCadastro(QWidget *parent)
             LoadOrNew(true, false);
     });
 
+    m_labPrimaryKey->setObjectName(QStringLiteral("LabPrimaryKey"));
+    m_labPrimaryKey->setBuddy(m_edtPrimaryKey);
     auto *header = new QHBoxLayout;
+    header->setContentsMargins(9, 6, 9, 0);
+    header->addWidget(m_labPrimaryKey);
     header->addWidget(m_edtPrimaryKey);
     header->addStretch(1);
     MasterLayout()->addWidget(m_toolbar);
     MasterLayout()->addLayout(header);
+}
+
+void TFrmFormBaseCadastro::SetPrimaryKeyCaption(const QString &caption)
+{
+    m_labPrimaryKey->setText(caption);
 }
 
 QToolButton *TFrmFormBaseCadastro::Button(const QString &name) const

@@ -2,6 +2,7 @@
 
 #include "FrmFormBase.h"
 
+class QLabel;
 class QLineEdit;
 class QToolBar;
 class QToolButton;
@@ -29,6 +30,8 @@ public:
     void LoadOrNew(bool AShowError, bool ANewIfMissing);
 
     QLineEdit *EdtPrimaryKey() const { return m_edtPrimaryKey; }
+    // The caption shown before the key field.
+    void SetPrimaryKeyCaption(const QString &caption);
     QToolButton *Button(const QString &name) const;
 
 protected:
@@ -55,4 +58,5 @@ private:
 
     QToolBar *m_toolbar;
     QLineEdit *m_edtPrimaryKey;
+    QLabel *m_labPrimaryKey;
 };

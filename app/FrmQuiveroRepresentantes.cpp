@@ -4,6 +4,7 @@
 #include "DBConnection.h"
 #include "DmoImages.h"
 #include "FrmAmbienteTrabalhoSelecao.h"
+#include "FrmEnvironmentSearch.h"
 #include "QVRDir.h"
 #include "QVRIOUtils.h"
 #include "QvrDialogs.h"
@@ -85,6 +86,10 @@ void TFrmQuiveroRepresentantes::buildMenu()
         item->setEnabled(true);
         connect(item, &QToolButton::clicked, this, action);
     };
+    enable("CtbBarraLateralCategories3Items1Click", [this] {
+        TFrmEnvironmentSearch::ShowForm(this, true);
+        RefreshHeader();
+    });
     enable("CtbBarraLateralCategories3Items2Click", [this] { SelecionarAmbiente(); });
     enable("CtbBarraLateralCategories4Items0Click", [this] { AtualizarVersao(); });
     enable("CtbBarraLateralCategories4Items1Click", [this] { close(); });

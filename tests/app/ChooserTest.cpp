@@ -60,6 +60,7 @@ TEST_F(Chooser, ThreeEnvironments_ListsAllAndSelectsTheFirst)
     auto *settings = form.findChild<QPushButton *>(QStringLiteral("BtnAmbiente"));
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisibleTo(&form));
+    EXPECT_TRUE(settings->isEnabled());
     EXPECT_EQ(settings->text(), QStringLiteral("Configuração do Ambiente"));
 }
 

@@ -68,7 +68,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
         {"CtbBarraLateralCategories1Items4Click", "Pedidos", false},
         {"CtbBarraLateralCategories2Items0Click", "Sincronizar Dados e Enviar Pedidos", false},
         {"CtbBarraLateralCategories3Items0Click", "e-Mail", false},
-        {"CtbBarraLateralCategories3Items1Click", "Ambiente de Trabalho", false},
+        {"CtbBarraLateralCategories3Items1Click", "Ambiente de Trabalho", true},
         {"CtbBarraLateralCategories3Items2Click", "Selecionar Ambiente", true},
         {"CtbBarraLateralCategories4Items0Click", "Atualizar Versão do Sistema", true},
         {"CtbBarraLateralCategories4Items1Click", "Finalizar", true},
