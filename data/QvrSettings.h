@@ -24,6 +24,8 @@ public:
     static const Setting BackOfficeReadTimeout;
     // Largest back-office reply accepted, in megabytes.
     static const Setting BackOfficeMaxReplyMB;
+    // The key text mixed into the stored e-mail password.
+    static const Setting EmailCipherKey;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);
