@@ -9,6 +9,7 @@
 #include "QvrStartup.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +33,17 @@ void copyFolder(const QString &from, const QString &to)
     QDir().mkpath(to);
     for (const QString &name : QDir(from).entryList(QDir::Files))
         QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+// As in an installed program: the scripts are older than the last schema update.
+void ageScripts(const QString &folder)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(old, QFileDevice::FileModificationTime);
+    }
 }
 
 // One start in this process, up to the main window shown; prints milliseconds since main().
@@ -110,13 +122,17 @@ int main(int argc, char **argv)
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 5;
     QTemporaryDir locks; // the embedded engine reads its lock folder once per process
     qputenv("FIREBIRD_LOCK", locks.path().toLocal8Bit());
-    std::vector<double> firstWall, firstIn, secondWall, secondIn, scripts;
+    std::vector<double> firstWall, firstIn, secondWall, secondIn, installedWall, installedIn, scripts;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir programDir;
         copyFolder(binDir() + QStringLiteral("/Update"), programDir.filePath(QStringLiteral("Update")));
         copyFolder(binDir() + QStringLiteral("/Dados"), programDir.filePath(QStringLiteral("Dados")));
         const Timing first = timeChildStart(programDir.path());
         const Timing second = timeChildStart(programDir.path());
+        ageScripts(programDir.filePath(QStringLiteral("Update")));
+        const Timing installed = timeChildStart(programDir.path());
+        installedWall.push_back(installed.wallMs);
+        installedIn.push_back(installed.inProcessMs);
         firstWall.push_back(first.wallMs);
         firstIn.push_back(first.inProcessMs);
         secondWall.push_back(second.wallMs);
@@ -127,6 +143,8 @@ int main(int argc, char **argv)
     std::printf("runs: %d (median)\n", runs);
     std::printf("first start : %.0f ms to main window (%.0f ms whole process incl. exit)\n", median(firstIn), median(firstWall));
     std::printf("second start: %.0f ms to main window (%.0f ms whole process incl. exit)\n", median(secondIn), median(secondWall));
+    std::printf("later start, scripts older than the last update: %.0f ms to main window (%.0f ms whole process)\n",
+                median(installedIn), median(installedWall));
     std::printf("all schema scripts on an empty database: %.0f ms\n", median(scripts));
     return 0;
 }
