@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DbaStatement.h"
+
+#include <QString>
+
+class QObject;
+struct TLookupBinding;
+
+// Order helpers of the order form and the item dialogs, on the connection.
+class TDAOPedidos
+{
+public:
+    // The active colour variations of a reference with the table's price, the
+    // branch's stock (grade position 0) and the picture.
+    static TSqlStatement GetSQLProdutoVariacao(int AFilialID, const QString &AReferencia, int ATabela);
+    // The same variations by grade position, with the quantities already in the order.
+    static TSqlStatement GetSQLProdutoVariacao(int AFilialID, int APedidoID, int ATabelaID, const QString &AReferencia);
+    // The item of the order that holds the product.
+    static TSqlStatement GetSQLSequenciaItem(int APedidoID, const QString &AItemID);
+    // That item's sequence and quantity: -1 and 0 when the order does not hold the product.
+    static void GetPedidoItem(int APedidoID, const QString &AItemID, int &ASequencia, double &AQuantidade);
+    // The order's figures; all 0 for order numbers up to 0. The discount is the
+    // header's percentage of the items' total; the surcharge is never discounted.
+    static void Totais(int APedidoID, int &ANumItens, double &AQtdeItens, double &ATotalItens, double &ADesconto,
+                       double &ATotalLiquido, double &ATotalAcrescimo);
+    // Gives the order another price table and reprices its items from it. False
+    // when either step failed; nothing happens for order numbers up to 0.
+    static bool RecalularTabelaPreco(int APedidoID, int ATabela);
+    // The delivery types as a list owned by AOwner, bound to the combo box with
+    // the first one chosen.
+    static void TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox);
+    // The highest item sequence of the order; 0 without items.
+    static int GetSequenciaMax(int APedidoID);
+};
