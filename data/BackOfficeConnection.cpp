@@ -231,7 +231,15 @@ TBackOfficeConnection::TExchange TBackOfficeConnection::exchange(const QNetworkR
     const bool statusError = (error > 200 && error < 300) || (error > 400 && error < 500);
     if (!status.isValid() || (error != QNetworkReply::NoError && !statusError))
         throw TBackOfficeError(SocketErrorText(error, r->errorString()));
-    return TExchange{status.toInt(), r->readAll(), r->rawHeader("Pragma")};
+    const QByteArray received = r->readAll();
+    // A connection lost mid-reply can still end without an error. The declared
+    // length is only kept for replies that were not decompressed.
+    const QVariant declared = r->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && received.size() < declared.toLongLong()) {
+        throw TBackOfficeError(SocketErrorText(QNetworkReply::RemoteHostClosedError,
+                                               QStringLiteral("A conexão terminou antes do fim da resposta.")));
+    }
+    return TExchange{status.toInt(), received, r->rawHeader("Pragma")};
 }
 
 QJsonArray TBackOfficeConnection::DecodeReply(int httpStatus, const QByteArray &body)

@@ -298,7 +298,7 @@ std::unique_ptr<TDataSetVirtual> TRemoteValue::ToTable(const QJsonValue &value)
                     continue;
                 if (!cellValue(column.type, json, cell))
                     invalid(QStringLiteral("valor de tipo inesperado na coluna \"%1\", linha %2.").arg(column.name).arg(row + 1));
-                table.SetCurrentValue(index, cell);
+                table.SetCurrentValue(index, table.Field(index)->Convert(cell));
             }
             table.Post();
         }
