@@ -191,6 +191,40 @@ TEST_F(BackOfficeFixture, ServerOrPortThatCannotBeUsed_FailsBeforeAnyRequest)
         EXPECT_FALSE(connection.SetCnxQuiveroDSAdm(c.server, c.port)) << qPrintable(c.server);
         EXPECT_EQ(partsOf(connection.MessageError()).value(1), c.shown);
     }
+
+    // A later success leaves the last failure's text where it was.
+    const QString lastFailure = connection.MessageError();
+    EXPECT_TRUE(connection.SetCnxQuiveroDSAdm(Localhost, simulator->port()));
+    EXPECT_EQ(connection.MessageError(), lastFailure);
+}
+
+TEST_F(BackOfficeFixture, SettingsFile_HoldsTheConstantAndTheLimitsOfTheConnection)
+{
+    QSettings file(TQvrSettings::FilePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("BackOffice/AuthConstant")).toString(),
+              QStringLiteral("5A17C3E90B4D28F61E7A93C05D8B2F46A1C9E3570B8D24F69E1A7C35B0D84F2E"));
+    EXPECT_EQ(backOffice()->ReadTimeout(), 120000);
+    EXPECT_EQ(backOffice()->MaxReplySize(), Q_INT64_C(128) * 1024 * 1024);
+
+    const struct
+    {
+        QString timeout;
+        QString maxReply;
+        int readTimeout;
+        qint64 maxReplySize;
+    } cases[] = {
+        {QStringLiteral("7"), QStringLiteral("1"), 7000, 1024 * 1024},
+        {QStringLiteral("abc"), QStringLiteral("-5"), 120000, Q_INT64_C(128) * 1024 * 1024},
+        {QStringLiteral("0"), QString(), 120000, Q_INT64_C(128) * 1024 * 1024},
+    };
+    for (const auto &c : cases) {
+        file.setValue(QStringLiteral("BackOffice/ReadTimeoutSeconds"), c.timeout);
+        file.setValue(QStringLiteral("BackOffice/MaxReplyMB"), c.maxReply);
+        file.sync();
+        ASSERT_TRUE(connection.SetCnxQuiveroDSAdm(Localhost, simulator->port()));
+        EXPECT_EQ(backOffice()->ReadTimeout(), c.readTimeout) << qPrintable(c.timeout);
+        EXPECT_EQ(backOffice()->MaxReplySize(), c.maxReplySize) << qPrintable(c.maxReply);
+    }
 }
 
 TEST_F(BackOfficeFixture, HttpsServer_IsReachedOverTlsWithTheCertificateChecked)
