@@ -38,7 +38,7 @@ public:
     int IndexColumn() const { return FIndexColumn; }
 
     // Enter in the search box: filters the list (whole list when the text is empty).
-    void Search();
+    virtual void Search();
     // Enter in the grid: the current row is chosen and the window closes.
     void ChooseCurrent();
     // Double-click: opens the row's maintenance form, or chooses it.

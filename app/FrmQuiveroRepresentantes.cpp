@@ -4,6 +4,7 @@
 #include "DBConnection.h"
 #include "DmoImages.h"
 #include "FrmAmbienteTrabalhoSelecao.h"
+#include "FrmConsultas.h"
 #include "FrmEnvironmentSearch.h"
 #include "QVRDir.h"
 #include "QVRIOUtils.h"
@@ -86,6 +87,9 @@ void TFrmQuiveroRepresentantes::buildMenu()
         item->setEnabled(true);
         connect(item, &QToolButton::clicked, this, action);
     };
+    enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });
+    enable("CtbBarraLateralCategories2Items2Click", [] { TFrmConsultas::FrmCondicaoPagamentoConsulta(nullptr); });
+    enable("CtbBarraLateralCategories2Items3Click", [] { TFrmConsultas::FrmTiposCobrancaConsulta(nullptr); });
     enable("CtbBarraLateralCategories3Items1Click", [this] {
         TFrmEnvironmentSearch::ShowForm(this, true);
         RefreshHeader();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MemTable.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>

@@ -61,10 +61,10 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
     const Item items[] = {
         {"CtbBarraLateralCategories0Items0Click", "Novo Cliente <C>", false},
         {"CtbBarraLateralCategories0Items1Click", "Novo Pedido <P>", false},
-        {"CtbBarraLateralCategories1Items0Click", "Clientes", false},
+        {"CtbBarraLateralCategories1Items0Click", "Clientes", true},
         {"CtbBarraLateralCategories2Items1Click", "Produtos", false},
-        {"CtbBarraLateralCategories2Items2Click", "Condições de Pagamentos", false},
-        {"CtbBarraLateralCategories2Items3Click", "Tipos de Cobrança", false},
+        {"CtbBarraLateralCategories2Items2Click", "Condições de Pagamentos", true},
+        {"CtbBarraLateralCategories2Items3Click", "Tipos de Cobrança", true},
         {"CtbBarraLateralCategories1Items4Click", "Pedidos", false},
         {"CtbBarraLateralCategories2Items0Click", "Sincronizar Dados e Enviar Pedidos", false},
         {"CtbBarraLateralCategories3Items0Click", "e-Mail", false},

@@ -1,0 +1,37 @@
+#include "FrmConsultas.h"
+
+#include "FrmClientesConsulta.h"
+#include "FrmCodeListConsulta.h"
+#include "ObjClientes.h"
+#include "ObjCondicoesPagamento.h"
+#include "ObjTabelas.h"
+#include "ObjTipoCobranca.h"
+
+void TFrmConsultas::FrmClientesConsulta(TObjClientes *Obj)
+{
+    TFrmClientesConsulta form;
+    form.SetCliente(Obj);
+    form.SetAbreCadastro(Obj == nullptr);
+    form.exec();
+}
+
+void TFrmConsultas::FrmCondicaoPagamentoConsulta(TObjCondicoesPagamento *Obj)
+{
+    TFrmCondicaoPagamentoConsulta form;
+    form.SetCondPgto(Obj);
+    form.exec();
+}
+
+void TFrmConsultas::FrmTabelasConsulta(TObjTabelas *Obj)
+{
+    TFrmTabelasConsulta form;
+    form.SetTabela(Obj);
+    form.exec();
+}
+
+void TFrmConsultas::FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj)
+{
+    TFrmTiposCobrancaConsulta form;
+    form.SetTipoCobranca(Obj);
+    form.exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+class TObjClientes;
+class TObjCondicoesPagamento;
+class TObjTabelas;
+class TObjTipoCobranca;
+
+// Opens the lookup screens modally; a record handed over receives the choice,
+// none makes the lookup a plain browse screen.
+class TFrmConsultas
+{
+public:
+    static void FrmClientesConsulta(TObjClientes *Obj);
+    static void FrmCondicaoPagamentoConsulta(TObjCondicoesPagamento *Obj);
+    static void FrmTabelasConsulta(TObjTabelas *Obj);
+    static void FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj);
+};

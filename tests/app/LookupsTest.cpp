@@ -1,0 +1,150 @@
+#include "DBConnection.h"
+#include "DataSetModel.h"
+#include "DialogRecorder.h"
+#include "FrmClientesConsulta.h"
+#include "FrmCodeListConsulta.h"
+#include "MemField.h"
+#include "ObjClientes.h"
+#include "ObjCondicoesPagamento.h"
+#include "QVROrmClient.h"
+#include "TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class Lookups : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.copyTemplateDatabase();
+        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
+        connection.SetEnvironmentID(1);
+        ASSERT_TRUE(connection.IsOpen());
+        connection.SetMasterUser(true);
+        const char *statements[] = {
+            "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
+            "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (1, 'A VISTA')",
+            "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, IE, CLIENTE_SITUACAO, LIMITE_TOTAL, "
+            "OBSERVACOES) VALUES (1, 'J', 'ALFA MODAS', 'ALFA MODAS LTDA', '11.222.333/0001-81', 'ISENTO', 3, 1500, 'paga em dia')",
+            "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, IE, CLIENTE_SITUACAO) "
+            "VALUES (2, 'F', 'BETA', 'BETA DA SILVA', '123.456.789-09', 'RG', 5)",
+            "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, IE, CLIENTE_SITUACAO) "
+            "VALUES (3, 'F', 'GAMA RUA DAS FLORES', 'GAMA', '529.982.247-25', 'RG', 1)",
+            "INSERT INTO ENDERECOS (TIPO, ORIGEM, CODIGO, ENDER_LOGRAD, ENDER_NUMERO, ENDER_BAIRRO, ENDER_NOME_CIDADE, "
+            "ENDER_UF, ENDER_CEP) VALUES (1, 1, 2, 'RUA DAS FLORES', '10', 'CENTRO', 'MARINGA', 'PR', '87013-000')",
+            "INSERT INTO ENDERECOS (TIPO, ORIGEM, CODIGO, ENDER_LOGRAD, ENDER_NUMERO, ENDER_BAIRRO, ENDER_NOME_CIDADE, "
+            "ENDER_UF, ENDER_CEP) VALUES (1, 1, 1, 'AV BRASIL', '500', 'ZONA 1', 'MARINGA', 'PR', '87013-100')",
+            "INSERT INTO TELEFONES (TIPO, ORIGEM, CODIGO, DDD, TELEFONE) VALUES (1, 1, 1, 44, '3030-1010')",
+            "INSERT INTO TELEFONES (TIPO, ORIGEM, CODIGO, DDD, TELEFONE) VALUES (3, 1, 1, 44, '99999-0000')",
+        };
+        for (const char *sql : statements)
+            ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
+    }
+
+    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
+
+    TempProgramDir dir;
+    TDBConnection connection;
+    DialogRecorder dialogs;
+};
+
+} // namespace
+
+TEST_F(Lookups, PaymentConditions_EnterHandsBackF4LeavesTheRecord)
+{
+    TObjCondicoesPagamento chosen;
+    {
+        TFrmCondicaoPagamentoConsulta form;
+        form.SetCondPgto(&chosen);
+        form.show();
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Condições de Pagamento"));
+        EXPECT_EQ(form.Model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Condição de Pagamento"));
+        EXPECT_EQ(form.Lista()->FieldByName(QStringLiteral("DESCRICAO"))->Value().toString(), QStringLiteral("30 DIAS"))
+            << "ordered by description";
+        QTest::keyClick(form.EdtBusca(), Qt::Key_Escape);
+        EXPECT_TRUE(form.isVisible()) << "ESC only empties the search";
+        QTest::keyClick(form.EdtBusca(), Qt::Key_F4);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(chosen.GetCondPgto(), 0);
+    }
+    TFrmCondicaoPagamentoConsulta form;
+    form.SetCondPgto(&chosen);
+    form.show();
+    form.DbgConsultas()->setFocus();
+    form.DbgConsultas()->selectRow(1);
+    QTest::keyClick(form.DbgConsultas(), Qt::Key_Return);
+    EXPECT_EQ(chosen.GetCondPgto(), 1);
+    EXPECT_EQ(chosen.GetDescricao(), QStringLiteral("A VISTA"));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(Lookups, Customers_AddressSearchFindsOwnersToo)
+{
+    TFrmClientesConsulta form;
+    form.show();
+    ASSERT_EQ(form.Lista()->RecordCount(), 3);
+    form.EdtBusca()->setText(QStringLiteral("FLORES"));
+    form.Search();
+    QStringList found;
+    for (int row = 0; row < form.Lista()->RecordCount(); ++row)
+        found << form.Lista()->ValueAt(row, QStringLiteral("FANTASIA")).toString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("BETA"), QStringLiteral("GAMA RUA DAS FLORES")}));
+
+    form.EdtBusca()->clear();
+    form.Search();
+    EXPECT_EQ(form.Lista()->RecordCount(), 3);
+}
+
+TEST_F(Lookups, Customers_DetailsFollowTheCurrentCustomerAndColoursShowTheSituation)
+{
+    TFrmClientesConsulta form;
+    form.show();
+    ASSERT_TRUE(form.Lista()->Locate(QStringLiteral("CLIENTE"), 1));
+    EXPECT_EQ(form.Telefones()->RecordCount(), 2);
+    EXPECT_EQ(form.Enderecos()->RecordCount(), 1);
+    EXPECT_EQ(form.Situacao(), QStringLiteral("Restrição"));
+
+    ASSERT_TRUE(form.Lista()->Locate(QStringLiteral("CLIENTE"), 2));
+    EXPECT_EQ(form.Telefones()->RecordCount(), 0);
+    EXPECT_EQ(form.Enderecos()->ValueAt(0, QStringLiteral("ENDER_LOGRAD")).toString(), QStringLiteral("RUA DAS FLORES"));
+
+    struct Case { int situation; QColor foreground, background; };
+    const Case cases[] = {{2, Qt::darkGreen, {}}, {3, Qt::red, {}}, {4, Qt::blue, {}}, {5, {}, QColor(224, 224, 224)}, {1, {}, {}}};
+    for (const Case &c : cases) {
+        QColor foreground, background;
+        TFrmClientesConsulta::SituationColours(c.situation, foreground, background);
+        EXPECT_EQ(foreground, c.foreground) << c.situation;
+        EXPECT_EQ(background, c.background) << c.situation;
+    }
+    const int row = form.Lista()->CurrentRow();
+    EXPECT_EQ(form.Model()->data(form.Model()->index(row, 3), Qt::BackgroundRole).value<QColor>(), QColor(224, 224, 224));
+}
+
+TEST_F(Lookups, Customers_ChoosingReadsTheWholeCustomerBrowsingChoosesNothing)
+{
+    TObjClientes chosen;
+    TFrmClientesConsulta form;
+    form.SetCliente(&chosen);
+    form.show();
+    ASSERT_TRUE(form.Lista()->Locate(QStringLiteral("CLIENTE"), 1));
+    form.ChooseCurrent();
+    EXPECT_EQ(chosen.GetCliente(), 1);
+    EXPECT_EQ(chosen.GetRazaoSocial(), QStringLiteral("ALFA MODAS LTDA"));
+    EXPECT_EQ(chosen.GetObservacoes(), QStringLiteral("paga em dia"));
+
+    TFrmClientesConsulta browse;
+    browse.SetAbreCadastro(true);
+    browse.show();
+    browse.OpenCurrent();
+    EXPECT_TRUE(browse.isVisible()) << "a browse list stays open on double-click";
+    browse.ChooseCurrent();
+    EXPECT_TRUE(browse.isVisible()) << "without a record nothing is handed back";
+}
