@@ -2,8 +2,10 @@
 
 #include "FrmClientesConsulta.h"
 #include "FrmCodeListConsulta.h"
+#include "FrmProdutosConsulta.h"
 #include "ObjClientes.h"
 #include "ObjCondicoesPagamento.h"
+#include "ObjProdutos.h"
 #include "ObjTabelas.h"
 #include "ObjTipoCobranca.h"
 
@@ -33,5 +35,12 @@ void TFrmConsultas::FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj)
 {
     TFrmTiposCobrancaConsulta form;
     form.SetTipoCobranca(Obj);
+    form.exec();
+}
+
+void TFrmConsultas::FrmProdutosConsulta(TObjProdutos *Obj)
+{
+    TFrmProdutosConsulta form;
+    form.SetProduto(Obj);
     form.exec();
 }

@@ -3,6 +3,7 @@
 class QWidget;
 class TObjClientes;
 class TObjCondicoesPagamento;
+class TObjProdutos;
 class TObjTabelas;
 class TObjTipoCobranca;
 
@@ -13,6 +14,7 @@ class TFrmConsultas
 public:
     static void FrmClientesConsulta(TObjClientes *Obj);
     static void FrmCondicaoPagamentoConsulta(TObjCondicoesPagamento *Obj);
+    static void FrmProdutosConsulta(TObjProdutos *Obj);
     static void FrmTabelasConsulta(TObjTabelas *Obj);
     static void FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj);
 };

@@ -88,6 +88,7 @@ void TFrmQuiveroRepresentantes::buildMenu()
         connect(item, &QToolButton::clicked, this, action);
     };
     enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });
+    enable("CtbBarraLateralCategories2Items1Click", [] { TFrmConsultas::FrmProdutosConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items2Click", [] { TFrmConsultas::FrmCondicaoPagamentoConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items3Click", [] { TFrmConsultas::FrmTiposCobrancaConsulta(nullptr); });
     enable("CtbBarraLateralCategories3Items1Click", [this] {

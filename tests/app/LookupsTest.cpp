@@ -3,15 +3,21 @@
 #include "DialogRecorder.h"
 #include "FrmClientesConsulta.h"
 #include "FrmCodeListConsulta.h"
+#include "FrmProdutosConsulta.h"
 #include "MemField.h"
 #include "ObjClientes.h"
 #include "ObjCondicoesPagamento.h"
+#include "ObjProdutos.h"
 #include "QVROrmClient.h"
 #include "TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -147,4 +153,86 @@ TEST_F(Lookups, Customers_ChoosingReadsTheWholeCustomerBrowsingChoosesNothing)
     EXPECT_TRUE(browse.isVisible()) << "a browse list stays open on double-click";
     browse.ChooseCurrent();
     EXPECT_TRUE(browse.isVisible()) << "without a record nothing is handed back";
+}
+
+namespace {
+
+void addProducts()
+{
+    const char *statements[] = {
+        "INSERT INTO COLECOES (COLECAO, DESCRICAO) VALUES (7, 'VERAO 2027')",
+        "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
+        "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (2, 'ATACADO')",
+        "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA, ATIVO, GESTOR_ESTOQUE) "
+        "VALUES ('CAM01', 'CAMISA POLO', 'UN', '1', 7, 'CAM01', 1, 0)",
+        "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA, ATIVO, GESTOR_ESTOQUE) "
+        "VALUES ('CAM01AZ', 'CAMISA POLO AZUL', 'UN', '1', 7, 'CAM01', 1, 0)",
+        "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA, ATIVO, GESTOR_ESTOQUE) "
+        "VALUES ('BON01', 'BONE ANTIGO', 'UN', 'S', 7, 'BON01', 0, 1)",
+        "INSERT INTO PRODUTOS_TABELA (PRODUTO, TABELA, VALOR) VALUES ('CAM01', 2, 39.9)",
+        "INSERT INTO PRODUTOS_TABELA (PRODUTO, TABELA, VALOR) VALUES ('CAM01', 1, 59.9)",
+        "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CAM01', 1, 'P')",
+        "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CAM01', 2, 'M')",
+    };
+    for (const char *sql : statements)
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QSqlQuery insert(TDBConnection::Instance()->GetDbxQuiveroRepres());
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO PRODUTO_IMAGENS (PRODUTO, IMAGEM48X48) VALUES ('CAM01', ?)")));
+    insert.addBindValue(png);
+    ASSERT_TRUE(insert.exec());
+}
+
+QStringList codes(TMemTable *table)
+{
+    QStringList result;
+    for (int row = 0; row < table->RecordCount(); ++row)
+        result << table->ValueAt(row, QStringLiteral("PRODUTO")).toString();
+    result.sort();
+    return result;
+}
+
+} // namespace
+
+TEST_F(Lookups, Products_VariationsAndInactivesOnlyWhenTicked)
+{
+    addProducts();
+    TFrmProdutosConsulta form;
+    form.show();
+    EXPECT_EQ(codes(form.Lista()), QStringList{QStringLiteral("CAM01")});
+    form.CbkVariacoes()->click();
+    EXPECT_EQ(codes(form.Lista()), (QStringList{QStringLiteral("CAM01"), QStringLiteral("CAM01AZ")}));
+    form.CbkInativos()->click();
+    EXPECT_EQ(codes(form.Lista()), (QStringList{QStringLiteral("BON01"), QStringLiteral("CAM01"), QStringLiteral("CAM01AZ")}));
+    EXPECT_EQ(form.Lista()->FieldByName(QStringLiteral("PRODUTO"))->Value().toString(), QStringLiteral("BON01"))
+        << "ordered by description again";
+    const int inactiveRow = form.Lista()->CurrentRow();
+    EXPECT_EQ(form.Model()->data(form.Model()->index(inactiveRow, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+}
+
+TEST_F(Lookups, Products_DetailsFollowTheCurrentProductAndChoosingHandsBackFourFields)
+{
+    addProducts();
+    TObjProdutos chosen;
+    TFrmProdutosConsulta form;
+    form.SetProduto(&chosen);
+    form.show();
+    ASSERT_TRUE(form.Lista()->Locate(QStringLiteral("PRODUTO"), QStringLiteral("CAM01")));
+    ASSERT_EQ(form.Precos()->RecordCount(), 2);
+    EXPECT_EQ(form.Precos()->ValueAt(0, QStringLiteral("TABELA")).toInt(), 1) << "prices by table";
+    EXPECT_EQ(form.Tamanhos()->RecordCount(), 2);
+    ASSERT_EQ(form.Colecao()->RecordCount(), 1);
+    EXPECT_EQ(form.Colecao()->ValueAt(0, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("VERAO 2027"));
+    EXPECT_TRUE(form.HasPicture());
+
+    form.ChooseCurrent();
+    EXPECT_EQ(chosen.GetProduto(), QStringLiteral("CAM01"));
+    EXPECT_EQ(chosen.GetDescricao(), QStringLiteral("CAMISA POLO"));
+    EXPECT_EQ(chosen.GetUnidade(), QStringLiteral("UN"));
+    EXPECT_EQ(chosen.GetGrade(), QStringLiteral("1"));
 }

@@ -62,7 +62,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
         {"CtbBarraLateralCategories0Items0Click", "Novo Cliente <C>", false},
         {"CtbBarraLateralCategories0Items1Click", "Novo Pedido <P>", false},
         {"CtbBarraLateralCategories1Items0Click", "Clientes", true},
-        {"CtbBarraLateralCategories2Items1Click", "Produtos", false},
+        {"CtbBarraLateralCategories2Items1Click", "Produtos", true},
         {"CtbBarraLateralCategories2Items2Click", "Condições de Pagamentos", true},
         {"CtbBarraLateralCategories2Items3Click", "Tipos de Cobrança", true},
         {"CtbBarraLateralCategories1Items4Click", "Pedidos", false},

@@ -1,0 +1,186 @@
+#include "FrmProdutosConsulta.h"
+
+#include "DAOProdutos.h"
+#include "DataSetModel.h"
+#include "DataSetVirtual.h"
+#include "DbaColecoes.h"
+#include "DbaProdutosGrades.h"
+#include "DbaProdutosTabela.h"
+#include "MemField.h"
+#include "ObjProdutos.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableView *detailGrid(TDataSetModel *model, const char *name)
+{
+    auto *grid = new QTableView;
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setMaximumHeight(150);
+    return grid;
+}
+
+const int kDescriptionColumn = 2;
+
+} // namespace
+
+TFrmProdutosConsulta::TFrmProdutosConsulta(QWidget *parent)
+    : TFrmFormBaseConsultas(parent)
+    , m_precos(std::make_unique<TDbaProdutosTabela>())
+    , m_grades(std::make_unique<TDbaProdutosGrades>())
+    , m_colecoes(std::make_unique<TDbaColecoes>())
+    , m_pricesModel(new TDataSetModel(this))
+    , m_sizesModel(new TDataSetModel(this))
+    , m_collectionModel(new TDataSetModel(this))
+    , m_inativos(new QCheckBox(QStringLiteral("Inativos")))
+    , m_variacoes(new QCheckBox(QStringLiteral("Listar Variações")))
+    , m_picture(new QLabel)
+{
+    setWindowTitle(QStringLiteral("Produtos"));
+    setObjectName(QStringLiteral("FrmProdutosConsulta"));
+    m_inativos->setObjectName(QStringLiteral("CbkInativos"));
+    m_variacoes->setObjectName(QStringLiteral("CbkVariacoes"));
+    Model()->SetColumns({
+        {QStringLiteral("ATIVO_DESCRICAO"), QStringLiteral("Ativo")},
+        {QStringLiteral("PRODUTO"), QStringLiteral("Produto")},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+        {QStringLiteral("UNIDADE"), QStringLiteral("UN")},
+        {QStringLiteral("GESTOR_ESTOQUE_DESCR"), QStringLiteral("Estoque")},
+        {QStringLiteral("TEITEM_DESCRICAO"), QStringLiteral("Entrega")},
+        {QStringLiteral("TEITEM_DIAS_ENTREGA"), QStringLiteral("Dias")},
+    });
+    // Inactive products are drawn in gray.
+    Model()->SetStyleHook([this](int row, int, TCellStyle &style) {
+        if (Lista() && Lista()->ValueAt(row, QStringLiteral("ATIVO")).toInt() == 0)
+            style.Foreground = Qt::gray;
+    });
+
+    m_pricesData = m_precos->ListCds();
+    m_pricesData->SetIndexFieldNames(QStringLiteral("PRODUTO;TABELA"));
+    m_sizesData = m_grades->ListCds();
+    m_sizesData->SetIndexFieldNames(QStringLiteral("PRODUTO;GRADE"));
+    m_collectionData = m_colecoes->ListCds();
+    m_pricesModel->SetDataSet(m_pricesData.get());
+    m_pricesModel->SetColumns({{QStringLiteral("TABELA"), QStringLiteral("Tabela")},
+                               {QStringLiteral("VALOR"), QStringLiteral("Preço de Venda")}});
+    m_sizesModel->SetDataSet(m_sizesData.get());
+    m_sizesModel->SetColumns({{QStringLiteral("TAMANHO"), QStringLiteral("Tamanho(s)")}});
+    m_collectionModel->SetDataSet(m_collectionData.get());
+    m_collectionModel->SetColumns({{QStringLiteral("COLECAO"), QStringLiteral("Coleção")},
+                                   {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});
+
+    m_picture->setObjectName(QStringLiteral("ImgProduto"));
+    m_picture->setFixedSize(96, 96);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setFrameShape(QFrame::Box);
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_inativos);
+    options->addWidget(m_variacoes);
+    options->addStretch(1);
+    auto *details = new QHBoxLayout;
+    details->addWidget(detailGrid(m_pricesModel, "DbgPrecos"), 2);
+    details->addWidget(detailGrid(m_sizesModel, "DbgTamanhos"), 1);
+    details->addWidget(detailGrid(m_collectionModel, "DbgColecao"), 2);
+    details->addWidget(m_picture);
+    MasterLayout()->insertLayout(1, options);
+    MasterLayout()->addLayout(details);
+
+    connect(m_inativos, &QCheckBox::clicked, this, &TFrmProdutosConsulta::LoadProducts);
+    connect(m_variacoes, &QCheckBox::clicked, this, &TFrmProdutosConsulta::LoadProducts);
+    LoadProducts();
+    Initialize();
+    FixFormSize();
+    AdjustToScreen();
+}
+
+TFrmProdutosConsulta::~TFrmProdutosConsulta()
+{
+    for (TDataSetModel *model : {m_pricesModel, m_sizesModel, m_collectionModel})
+        model->SetDataSet(nullptr);
+    if (Lista())
+        Lista()->SetAfterScroll({});
+}
+
+TMemTable *TFrmProdutosConsulta::Precos() const
+{
+    return m_pricesData.get();
+}
+
+TMemTable *TFrmProdutosConsulta::Tamanhos() const
+{
+    return m_sizesData.get();
+}
+
+TMemTable *TFrmProdutosConsulta::Colecao() const
+{
+    return m_collectionData.get();
+}
+
+bool TFrmProdutosConsulta::HasPicture() const
+{
+    return !m_picture->pixmap().isNull();
+}
+
+void TFrmProdutosConsulta::LoadProducts()
+{
+    std::shared_ptr<TDataSetVirtual> products(
+        TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(m_inativos->isChecked(), m_variacoes->isChecked())));
+    for (TMemTable *detail : {static_cast<TMemTable *>(m_pricesData.get()), static_cast<TMemTable *>(m_sizesData.get())})
+        detail->SetMasterSource(products.get(), QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"));
+    m_collectionData->SetMasterSource(products.get(), QStringLiteral("COLECAO"), QStringLiteral("COLECAO"));
+    products->SetAfterScroll([this](TMemTable &) { showPicture(); });
+    if (Lista())
+        Lista()->SetAfterScroll({});
+    FIndexColumn = -1;
+    SetLista(products);
+    SortBy(QStringLiteral("DESCRICAO"));
+    showPicture();
+    fitDescriptionColumn();
+}
+
+void TFrmProdutosConsulta::showPicture()
+{
+    QPixmap picture;
+    if (Lista() && !Lista()->IsEmpty())
+        picture.loadFromData(Lista()->FieldByName(QStringLiteral("IMAGEM48X48"))->Value().toByteArray());
+    m_picture->setPixmap(picture);
+}
+
+void TFrmProdutosConsulta::fitDescriptionColumn()
+{
+    DbgConsultas()->setColumnWidth(kDescriptionColumn, qMax(120, width() - FFormOriginalWidth + 300));
+}
+
+void TFrmProdutosConsulta::showEvent(QShowEvent *event)
+{
+    TFrmFormBaseConsultas::showEvent(event);
+    fitDescriptionColumn();
+}
+
+void TFrmProdutosConsulta::resizeEvent(QResizeEvent *event)
+{
+    TFrmFormBaseConsultas::resizeEvent(event);
+    fitDescriptionColumn();
+}
+
+bool TFrmProdutosConsulta::SelectRecord()
+{
+    if (!m_produto || !Lista() || Lista()->IsEmpty())
+        return false;
+    for (int field = 0; field < 4; ++field)
+        m_produto->SetValue(field, Lista()->Field(field)->Value());
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "FrmFormBaseConsultas.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class TDataSetModel;
+class TDataSetVirtual;
+class TDbaColecoes;
+class TDbaProdutosGrades;
+class TDbaProdutosTabela;
+class TObjProdutos;
+
+// Product lookup with the prices, sizes, collection and picture of the current product.
+class TFrmProdutosConsulta : public TFrmFormBaseConsultas
+{
+    Q_OBJECT
+public:
+    explicit TFrmProdutosConsulta(QWidget *parent = nullptr);
+    ~TFrmProdutosConsulta() override;
+
+    void SetProduto(TObjProdutos *Obj) { m_produto = Obj; }
+    // Reloads the list with the states of "Inativos" and "Listar Variações".
+    void LoadProducts();
+
+    QCheckBox *CbkInativos() const { return m_inativos; }
+    QCheckBox *CbkVariacoes() const { return m_variacoes; }
+    TMemTable *Precos() const;
+    TMemTable *Tamanhos() const;
+    TMemTable *Colecao() const;
+    bool HasPicture() const;
+
+protected:
+    bool SelectRecord() override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showPicture();
+    void fitDescriptionColumn();
+
+    std::unique_ptr<TDbaProdutosTabela> m_precos;
+    std::unique_ptr<TDbaProdutosGrades> m_grades;
+    std::unique_ptr<TDbaColecoes> m_colecoes;
+    std::shared_ptr<TDataSetVirtual> m_pricesData;
+    std::shared_ptr<TDataSetVirtual> m_sizesData;
+    std::shared_ptr<TDataSetVirtual> m_collectionData;
+    TDataSetModel *m_pricesModel;
+    TDataSetModel *m_sizesModel;
+    TDataSetModel *m_collectionModel;
+    QCheckBox *m_inativos;
+    QCheckBox *m_variacoes;
+    QLabel *m_picture;
+    TObjProdutos *m_produto = nullptr;
+};
