@@ -139,7 +139,9 @@ bool TFrmEnvironment::SaveRecord()
         FMessageError = QStringLiteral("Servidor (URL)") + kNaoInformado;
         return false;
     }
-    if (readInt(ui->EdtServerPortNumber->text()) <= 0) {
+    // A TCP port is 1 to 65535; anything else could never connect.
+    const int port = readInt(ui->EdtServerPortNumber->text());
+    if (port <= 0 || port > 65535) {
         FMessageError = QStringLiteral("Nº Porta") + kNaoInformado;
         return false;
     }

@@ -129,6 +129,11 @@ void TFrmFormBaseConsultas::SetLista(std::shared_ptr<TMemTable> ADataSet)
     FLista = std::move(ADataSet);
     m_model->SetDataSet(FLista.get());
     FillSortBox();
+    // Columns as wide as their contents (the first rows decide), within reason.
+    m_grid->horizontalHeader()->setResizeContentsPrecision(200);
+    m_grid->resizeColumnsToContents();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_grid->setColumnWidth(column, qBound(48, m_grid->columnWidth(column) + 12, 320));
 }
 
 void TFrmFormBaseConsultas::FillSortBox()

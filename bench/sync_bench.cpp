@@ -45,7 +45,8 @@ int main(int argc, char **argv)
     const QString user = TBackOfficeConnection::Sha256Hex(TQvrSettings::BackOfficeAuthConstant.defaultValue.toString());
     TBackOfficeConnection connection;
     connection.SetParams({QStringLiteral("HostName=127.0.0.1"), QStringLiteral("Port=") + simulator.port(),
-                          QStringLiteral("CommunicationProtocol=tcp/ip"), QStringLiteral("DSAuthenticationUser=") + user,
+                          QStringLiteral("CommunicationProtocol=tcp/ip"),
+                          QStringLiteral("DSAuthenticationUser=") + user,
                           QStringLiteral("DSAuthenticationPassword=") + TBackOfficeConnection::Sha256Hex(user),
                           QStringLiteral("ConnectTimeout=2400000")});
     try {

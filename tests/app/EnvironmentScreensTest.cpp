@@ -84,6 +84,7 @@ TEST_F(EnvironmentScreens, Validation_StopsAtTheFirstMissingField)
         {"", "host", "301", "U", "Descrição Não Informado(a)"},
         {"A", "", "301", "U", "Servidor (URL) Não Informado(a)"},
         {"A", "host", "0", "U", "Nº Porta Não Informado(a)"},
+        {"A", "host", "70000", "U", "Nº Porta Não Informado(a)"},
         {"A", "host", "", "", "Nº Porta Não Informado(a)"},
         {"A", "host", "301", " ", "Usuário Não Informado(a)"},
     };
@@ -105,6 +106,7 @@ TEST_F(EnvironmentScreens, SavingEnvironmentOneWithBlankPath_UsesItsNumberedFile
     form.show();
     ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
     EXPECT_EQ(form.Controls()->EdtUserName->text(), QStringLiteral("USUARIO"));
+    EXPECT_EQ(form.Controls()->EdtDisplayName->text(), QStringLiteral("AMBIENTE PADRÃO"));
     form.Controls()->EdtDBDatabase->clear();
     ASSERT_TRUE(form.SaveRecord());
     TSQLSSysEnvironment saved;
