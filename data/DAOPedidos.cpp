@@ -138,10 +138,9 @@ bool TDAOPedidos::RecalularTabelaPreco(int APedidoID, int ATabela)
     if (APedidoID <= 0)
         return false;
     const bool changed = TDbaStatement::Execute({QStringLiteral("update PEDIDOS set TABELA = ? where PEDIDO = ?"),
-                                                 {ATabela, APedidoID}})
-        >= 0;
+                                                 {ATabela, APedidoID}});
     const bool repriced
-        = TDbaStatement::Execute({QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), {APedidoID}}) >= 0;
+        = TDbaStatement::Execute({QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), {APedidoID}});
     return changed && repriced;
 }
 

@@ -99,20 +99,18 @@ QString TDAOProdutos::GetEntregas(int APedidoID)
 bool TDAOProdutos::SalvarEstoque(const QString &AProdutoID, int APosicaoGrade, int AFiliaID, double ASaldoEstoque)
 {
     return TDbaStatement::Execute({QStringLiteral("insert into PRODUTOS_ESTOQUE values(?,?,?,?)"),
-                                   {text(AProdutoID), APosicaoGrade, AFiliaID, ASaldoEstoque}})
-        >= 0;
+                                   {text(AProdutoID), APosicaoGrade, AFiliaID, ASaldoEstoque}});
 }
 
 bool TDAOProdutos::ExcluirEstoque(const QString &AProdutoID, int AFiliaID)
 {
     return TDbaStatement::Execute({QStringLiteral("delete from PRODUTOS_ESTOQUE where PRODUTO = ? and FILIAL = ?"),
-                                   {text(AProdutoID), AFiliaID}})
-        >= 0;
+                                   {text(AProdutoID), AFiliaID}});
 }
 
 bool TDAOProdutos::ExcluirEstoqueTotal()
 {
-    return TDbaStatement::Execute({QStringLiteral("delete from PRODUTOS_ESTOQUE"), {}}) >= 0;
+    return TDbaStatement::Execute({QStringLiteral("delete from PRODUTOS_ESTOQUE"), {}});
 }
 
 bool TDAOProdutos::SetAcrescimo(const QString &AProdutoID, int APosicao, int ATabela, double AValor)
@@ -120,15 +118,13 @@ bool TDAOProdutos::SetAcrescimo(const QString &AProdutoID, int APosicao, int ATa
     if (AProdutoID.trimmed().isEmpty() || APosicao <= 0 || ATabela <= 0 || !(AValor > 0))
         return false;
     return TDbaStatement::Execute({QStringLiteral("insert into PRODUTOS_TABELA_GRADE values(?,?,?,?)"),
-                                   {text(AProdutoID), APosicao, ATabela, AValor}})
-        > 0;
+                                   {text(AProdutoID), APosicao, ATabela, AValor}});
 }
 
 bool TDAOProdutos::ExcluirAcrescimo(const QString &AProdutoID)
 {
     return TDbaStatement::Execute(
-               {QStringLiteral("delete from PRODUTOS_TABELA_GRADE where PRODUTO = ?"), {text(AProdutoID)}})
-        >= 0;
+               {QStringLiteral("delete from PRODUTOS_TABELA_GRADE where PRODUTO = ?"), {text(AProdutoID)}});
 }
 
 bool TDAOProdutos::InativarProdutos(const QString &AColecoes, QString *AMessage)
@@ -143,18 +139,17 @@ bool TDAOProdutos::InativarProdutos(const QString &AColecoes, QString *AMessage)
     }
     return TDbaStatement::Execute(
                {QStringLiteral("update PRODUTOS set ATIVO = 0 where COLECAO not in(") + codes + QStringLiteral(")"),
-                {}})
-        >= 0;
+                {}});
 }
 
 bool TDAOProdutos::Aviso(int AID, const QString &AMovimento, const QString &AProdutoID, double AValidIn,
                          double AValidFim, const QString &AOBS, int ABloquear)
 {
+    // An upsert that runs always touches its one row.
     return TDbaStatement::Execute({QStringLiteral("update or insert into PRODUTOS_AVISOS values(?, ?, ?, ?, ?, ?, ?) "
                                                   "matching(PRODUTO_AVISO)"),
                                    {AID, text(AMovimento), text(AProdutoID), date(AValidIn), date(AValidFim),
-                                    text(AOBS), ABloquear}})
-        > 0;
+                                    text(AOBS), ABloquear}});
 }
 
 bool TDAOProdutos::AvisoProduto(const QString &AProdutoID, QString &AMsg, bool &ABloqueado)
@@ -167,7 +162,8 @@ bool TDAOProdutos::AvisoProduto(const QString &AProdutoID, QString &AMsg, bool &
         {QStringLiteral("select PA.OBSERVACOES, PA.BLOQUEAR from PRODUTOS_AVISOS PA where PA.PRODUTO = ?"
                         " and VALIDADE_FINAL >= ? order by PA.PRODUTO"),
          {text(AProdutoID), date(TQvrDateTime::Today())}});
-    // With several notices still valid, the last one read decides.
+    // The notice text is read whole from its blob. With several notices still
+    // valid, the last one read decides.
     while (reader->next()) {
         ABloqueado = reader->value(1).toInt() == 1;
         AMsg = QStringLiteral("[ Código: ") + AProdutoID + QStringLiteral(" ]") + QLatin1Char('\r')
@@ -190,6 +186,5 @@ bool TDAOProdutos::ImagemProduto(const QString &AProdutoID, const QString &AImag
     if (!picture)
         return false;
     return TDbaStatement::Execute({QStringLiteral("update or insert into PRODUTO_IMAGENS values(?,?) matching(PRODUTO)"),
-                                   {text(AProdutoID.trimmed()), picture.decoded}})
-        > 0;
+                                   {text(AProdutoID.trimmed()), picture.decoded}});
 }

@@ -212,7 +212,9 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidos(const TDbaFilterPedido &F
     add(QStringLiteral("select"));
     for (const QString &column : listColumns())
         add(column + (column == listColumns().constLast() ? QString() : QStringLiteral(",")));
-    add(QStringLiteral(",( coalesce(TOTAL_PRODUTOS,0) + coalesce(TOTAL_ACRESCIMO,0) ) as TOTAL_PEDIDO_LIQUIDO"));
+    // The amount due, as the order form and the packing list show it: the
+    // discounted products plus the surcharges.
+    add(QStringLiteral(",( coalesce(TOTAL_PEDIDO,0) + coalesce(TOTAL_ACRESCIMO,0) ) as TOTAL_PEDIDO_LIQUIDO"));
     add(QStringLiteral("from VWS_PEDIDOS"));
     add(QStringLiteral("where PEDIDO > 0 "));
     SetFilterPedido(FilterPedido);

@@ -40,31 +40,30 @@ QVariant TDbaStatement::Value(const TSqlStatement &AStatement)
     return reader->next() ? reader->value(0) : QVariant();
 }
 
-int TDbaStatement::Execute(const TSqlStatement &AStatement)
+bool TDbaStatement::Execute(const TSqlStatement &AStatement)
 {
     TDBConnection *connection = TDBConnection::Instance();
     if (!connection)
-        return -1;
+        return false;
     QSqlDatabase db = connection->GetDbxQuiveroRepres();
     // Prepared inside its transaction: the driver ties a statement to the
     // transaction current when it is prepared.
     const bool own = !connection->InTransaction() && db.transaction();
-    int changed = -1;
+    bool done = false;
     {
         QSqlQuery command(db);
         if (command.prepare(AStatement.SQL)) {
             bindAll(command, AStatement.Values);
-            if (command.exec())
-                changed = qMax(0, command.numRowsAffected());
+            done = command.exec();
         }
     }
     if (own) {
-        if (changed >= 0 && !db.commit())
-            changed = -1;
-        if (changed < 0)
+        if (done && !db.commit())
+            done = false;
+        if (!done)
             db.rollback();
     }
-    return changed;
+    return done;
 }
 
 QString TDbaStatement::Text(const QVariant &AValue)

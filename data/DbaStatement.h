@@ -23,9 +23,9 @@ public:
     static std::unique_ptr<QSqlQuery> Open(const TSqlStatement &AStatement);
     // First column of the first row; null when there is no row. Errors rise.
     static QVariant Value(const TSqlStatement &AStatement);
-    // One write in its own transaction (or inside the caller's): the number of rows
-    // it changed, or -1 after a failure, which is rolled back and not raised.
-    static int Execute(const TSqlStatement &AStatement);
+    // One write in its own transaction (or inside the caller's); false after a
+    // failure, which is rolled back and not raised.
+    static bool Execute(const TSqlStatement &AStatement);
 
     // A text read from the database: text blobs arrive as bytes.
     static QString Text(const QVariant &AValue);
