@@ -1,6 +1,7 @@
 #include "QvrStartup.h"
 
 #include "DBConnection.h"
+#include "DbaListConfiguracoes.h"
 #include "DmoImages.h"
 #include "FrmAmbienteTrabalhoSelecao.h"
 #include "FrmApresentacao.h"
@@ -26,6 +27,7 @@ TQvrStartup::~TQvrStartup()
 {
     // Reverse order of creation.
     m_mainWindow.reset();
+    TDbaListConfiguracoes::ReleaseInstance();
     if (m_connection)
         TDBConnection::ReleaseInstance();
     m_connection.reset();
@@ -80,6 +82,7 @@ TQvrStartup::Outcome TQvrStartup::Start()
         return Outcome::DatabaseFailed;
     }
     m_connection->SetMasterUser(true);
+    TDbaListConfiguracoes::GetInstance();
     splash.reset();
     m_mainWindow = std::make_unique<TFrmQuiveroRepresentantes>();
     m_mainWindow->show();

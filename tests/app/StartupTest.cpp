@@ -1,4 +1,5 @@
 #include "DBConnection.h"
+#include "DbaListConfiguracoes.h"
 #include "DialogRecorder.h"
 #include "FrmQuiveroRepresentantes.h"
 #include "QVROrmClient.h"
@@ -63,6 +64,7 @@ TEST_F(Startup, ChosenEnvironment_OpensTheDatabaseAndShowsTheMainWindow)
     EXPECT_TRUE(startup.MainWindow()->isVisible());
     EXPECT_TRUE(startup.Connection()->IsOpen());
     EXPECT_TRUE(startup.Connection()->MasterUser());
+    EXPECT_TRUE(TDbaListConfiguracoes::Exists());
     EXPECT_EQ(startup.MainWindow()->findChild<QLabel *>(QStringLiteral("LabEnvironmentName"))->text(),
               QStringLiteral("AMBIENTE PADRÃO"));
     EXPECT_EQ(contents(dir.file(QStringLiteral("QVRPlenixClientUpdate"))), QByteArray("new"));
