@@ -147,7 +147,8 @@ QJsonArray TBackOfficeConnection::invoke(const QString &serverClass, const QStri
     // The quotes around the method name ask for exactly that method.
     const QString path = QStringLiteral("/datasnap/rest/") + QString::fromLatin1(pathPart(serverClass))
         + QStringLiteral("/%22") + QString::fromLatin1(pathPart(method)) + QStringLiteral("%22/");
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("_parameters"), inputs}}).toJson(QJsonDocument::Compact);
+    const QJsonObject envelope{{QStringLiteral("_parameters"), inputs}};
+    const QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
     const TExchange reply = exchange(request(path), &body, connectTimeout(), m_readTimeout);
     if (reply.status == 403) {
         m_sessionId.clear();
@@ -250,8 +251,9 @@ QJsonArray TBackOfficeConnection::DecodeReply(int httpStatus, const QByteArray &
         if (httpStatus != 200)
             throw TBackOfficeError(InvalidReplyText(QStringLiteral("HTTP %1.").arg(httpStatus)));
         if (parseError.error != QJsonParseError::NoError) {
-            throw TBackOfficeError(InvalidReplyText(
-                QStringLiteral("JSON inválido na posição %1 (%2).").arg(parseError.offset).arg(parseError.errorString())));
+            throw TBackOfficeError(InvalidReplyText(QStringLiteral("JSON inválido na posição %1 (%2).")
+                                                        .arg(parseError.offset)
+                                                        .arg(parseError.errorString())));
         }
         throw TBackOfficeError(InvalidReplyText(QStringLiteral("a resposta não é um objeto JSON.")));
     }

@@ -270,7 +270,8 @@ public:
 class TQvrSrvDbaQvrAdmUsuariosTiposCobrancaClient : public TDSAdminClient
 {
 public:
-    explicit TQvrSrvDbaQvrAdmUsuariosTiposCobrancaClient(TBackOfficeConnection *ADBXConnection, bool AInstanceOwner = true)
+    explicit TQvrSrvDbaQvrAdmUsuariosTiposCobrancaClient(TBackOfficeConnection *ADBXConnection,
+                                                         bool AInstanceOwner = true)
         : TDSAdminClient(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosTiposCobranca"), ADBXConnection, AInstanceOwner)
     {
     }

@@ -203,8 +203,9 @@ std::vector<TColumn> columnsOf(const QJsonValue &value)
 
 const QRegularExpression &dateTimePattern()
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"(([0-9]{4})-([0-9]{2})-([0-9]{2})(?:\.0| ([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]{1,3}))?)?)")));
+    // Date, then nothing, ".0", or a time with one to three millisecond digits.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"(([0-9]{4})-([0-9]{2})-([0-9]{2})(?:\.0| ([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]{1,3}))?)?)")));
     return pattern;
 }
 
@@ -297,7 +298,9 @@ std::unique_ptr<TDataSetVirtual> TRemoteValue::ToTable(const QJsonValue &value)
                 if (json.isNull())
                     continue;
                 if (!cellValue(column.type, json, cell))
-                    invalid(QStringLiteral("valor de tipo inesperado na coluna \"%1\", linha %2.").arg(column.name).arg(row + 1));
+                    invalid(QStringLiteral("valor de tipo inesperado na coluna \"%1\", linha %2.")
+                                .arg(column.name)
+                                .arg(row + 1));
                 table.SetCurrentValue(index, table.Field(index)->Convert(cell));
             }
             table.Post();

@@ -31,7 +31,8 @@ Simulator::Simulator(const QStringList &options)
         m_process.waitForReadyRead(60000);
     const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
     if (!line.startsWith(QLatin1String("LISTENING "))) {
-        m_failure = QStringLiteral("simulator did not start: ") + line + QString::fromUtf8(m_process.readAllStandardError());
+        m_failure = QStringLiteral("simulator did not start: ") + line
+            + QString::fromUtf8(m_process.readAllStandardError());
         return;
     }
     m_port = line.mid(10).toInt();
