@@ -2,8 +2,10 @@
 
 #include "DataSetVirtual.h"
 #include "DbaPersistBase.h"
+#include "DbaReadScope.h"
 #include "LookupBinding.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -95,10 +97,12 @@ void TDAOPedidos::GetPedidoItem(int APedidoID, const QString &AItemID, int &ASeq
 {
     ASequencia = -1;
     AQuantidade = 0;
+    TDbaReadScope read;
     std::unique_ptr<QSqlQuery> reader = TDbaStatement::Open(GetSQLSequenciaItem(APedidoID, AItemID));
     if (reader->next()) {
-        ASequencia = reader->value(QStringLiteral("SEQUENCIA")).toInt();
-        AQuantidade = reader->value(QStringLiteral("QUANTIDADE")).toDouble();
+        const QSqlRecord columns = reader->record();
+        ASequencia = reader->value(columns.indexOf(QStringLiteral("SEQUENCIA"))).toInt();
+        AQuantidade = reader->value(columns.indexOf(QStringLiteral("QUANTIDADE"))).toDouble();
     }
 }
 
@@ -114,6 +118,7 @@ void TDAOPedidos::Totais(int APedidoID, int &ANumItens, double &AQtdeItens, doub
     if (APedidoID <= 0)
         return;
 
+    TDbaReadScope read;
     std::unique_ptr<QSqlQuery> items = TDbaStatement::Open(
         {QStringLiteral("select  count(PEI.SEQUENCIA),  sum(PEI.QUANTIDADE),  sum(PEI.VALOR_TOTAL),"
                         "  sum(PEI.TOTAL_ACRESCIMO) from VWS_PEDIDOS_ITENS PEI where PEI.PEDIDO = ?"
@@ -146,6 +151,7 @@ bool TDAOPedidos::RecalularTabelaPreco(int APedidoID, int ATabela)
 
 void TDAOPedidos::TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox)
 {
+    TDbaReadScope read;
     TDataSetVirtual *list = TDataSetVirtual::ToDataSet(
         AOwner, TDbaStatement::Open({QStringLiteral("select TIPO_ENTREGA_ID, TIPENT_DESCRICAO from TIPOS_ENTREGAS"
                                                     " order by TIPO_ENTREGA_ID"),

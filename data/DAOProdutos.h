@@ -12,7 +12,8 @@ class TDAOProdutos
 {
 public:
     // The product list by description: only active products unless AInativos,
-    // only reference products unless AListaVariacoes. The caller owns the reader.
+    // only reference products unless AListaVariacoes. The caller owns the reader
+    // and copies it inside a TDbaReadScope.
     static std::unique_ptr<QSqlQuery> ListaProdutos(bool AInativos, bool AListaVariacoes);
     // The product's stock-handling code and its name; -1 and empty when unknown.
     static int GerenciaEstoque(const QString &AProdutoID, QString &AStatus);

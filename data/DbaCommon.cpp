@@ -1,6 +1,7 @@
 #include "DbaCommon.h"
 
 #include "DataSetVirtual.h"
+#include "DbaReadScope.h"
 #include "DbaStatement.h"
 #include "QvrDateTime.h"
 #include "QvrSettings.h"
@@ -25,6 +26,7 @@ TDbaCommon::TDbaCommon()
 
 TDataSetVirtual *TDbaCommon::GetFiliais(QObject *AOwner, bool AAll)
 {
+    TDbaReadScope read;
     QSqlQuery reader = Prepare(QStringLiteral("select\r\n   CNPJ_FILIAL\r\n  ,FILIAL\r\n  ,FANTASIA\r\n  ,RAZAO_SOCIAL\r\n"
                                               "  ,ENDERECO\r\n  ,TELEFONES\r\n  ,EMAIL\r\n  ,HOST\r\n  ,ATIVO\r\n"
                                               "from FILIAIS\r\nwhere FILIAL > 0\r\nand ATIVO = 1\r\norder by FILIAL"));
@@ -69,6 +71,7 @@ int TDbaCommon::GetCodigoCliente(int AQvrAdmCliente)
 
 std::unique_ptr<TDataSetVirtual> TDbaCommon::GetReceberVencidos(int ACliente)
 {
+    TDbaReadScope read;
     QSqlQuery reader = Prepare(QStringLiteral("select\r\n   CR.CLIENTE\r\n  ,CR.NUMERO_DOCUMENTO\r\n"
                                               "  ,CR.DATA_VENCIMENTO\r\n  ,CR.VALOR\r\n  ,CR.CODIGO_PEDIDO\r\n"
                                               "  ,CR.NOTA_FISCAL\r\nfrom CLIENTES_RECEBER CR\r\n"
@@ -109,6 +112,7 @@ bool TDbaCommon::SetDeleteReceber()
 
 std::unique_ptr<TDataSetVirtual> TDbaCommon::GetStatusPedido(int APedido)
 {
+    TDbaReadScope read;
     QSqlQuery reader = Prepare(QStringLiteral("select\r\n  PE.PEDIDO\r\n ,PE.STATUS\r\n ,PE.DATA\r\n ,PE.OBSERVACAO\r\n"
                                               " ,case PE.STATUS\r\n    when 0 then 'Pendente'\r\n"
                                               "    when 1 then 'Pedido'\r\n    when 2 then 'Em Producao'\r\n"

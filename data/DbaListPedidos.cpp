@@ -2,8 +2,11 @@
 
 #include "DataSetVirtual.h"
 #include "DatabaseError.h"
+#include "DbaReadScope.h"
 #include "MemTable.h"
 #include "SqlIntegerList.h"
+
+#include <QSqlRecord>
 
 namespace {
 
@@ -225,6 +228,7 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidos(const TDbaFilterPedido &F
 
 std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetPedidosCds(const TDbaFilterPedido &FilterPedido)
 {
+    TDbaReadScope read;
     std::unique_ptr<TDataSetVirtual> dataSet(TDataSetVirtual::ToDataSet(nullptr, GetPedidos(FilterPedido)));
     for (const char *money : {"TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO",
                               "TOTAL_PEDIDO_LIQUIDO"})
@@ -244,15 +248,20 @@ TVwsPedidosTotais TDbaListPedidos::GetPedidosTotais(const TDbaFilterPedido &Filt
     add(QStringLiteral("from VWS_PEDIDOS"));
     add(QStringLiteral("where PEDIDO > 0 "));
     SetFilterPedido(FilterPedido);
+    TDbaReadScope read;
     std::unique_ptr<QSqlQuery> reader = open();
 
     TVwsPedidosTotais totais;
     if (reader->next()) {
-        totais.TotalProdutos = reader->value(QStringLiteral("TOTAL_PRODUTOS")).toDouble();
-        totais.TotalDescontos = reader->value(QStringLiteral("TOTAL_DESCONTOS")).toDouble();
-        totais.TotalPedido = reader->value(QStringLiteral("TOTAL_PEDIDO")).toDouble();
-        totais.Quantidade = reader->value(QStringLiteral("QUANTIDADE_TOTAL")).toDouble();
-        totais.Itens = reader->value(QStringLiteral("QUANTIDADE_ITENS")).toDouble();
+        const QSqlRecord columns = reader->record();
+        const auto sum = [&](const char *name) {
+            return reader->value(columns.indexOf(QLatin1String(name))).toDouble();
+        };
+        totais.TotalProdutos = sum("TOTAL_PRODUTOS");
+        totais.TotalDescontos = sum("TOTAL_DESCONTOS");
+        totais.TotalPedido = sum("TOTAL_PEDIDO");
+        totais.Quantidade = sum("QUANTIDADE_TOTAL");
+        totais.Itens = sum("QUANTIDADE_ITENS");
     }
     if (totais.TotalProdutos > 0 && totais.TotalDescontos > 0)
         totais.MediaPercentualDescontos = totais.TotalDescontos / totais.TotalProdutos * 100;
@@ -288,6 +297,7 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItens(int Pedido)
 
 std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetPedidosItensCds(int Pedido)
 {
+    TDbaReadScope read;
     return std::unique_ptr<TDataSetVirtual>(TDataSetVirtual::ToDataSet(nullptr, GetPedidosItens(Pedido)));
 }
 
@@ -340,7 +350,16 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItensGrades(int Pedido, in
 void TDbaListPedidos::SetPedidosItensGrades(int Pedido, int Sequencia, const QString &Produto, int AFilialID,
                                             int ATabelaID, TMemTable &DataSet)
 {
+    TDbaReadScope read;
     std::unique_ptr<QSqlQuery> reader = GetPedidosItensGrades(Pedido, Sequencia, Produto, AFilialID, ATabelaID);
+    const QSqlRecord columns = reader->record();
+    const int produto = columns.indexOf(QStringLiteral("PRODUTO"));
+    const int grade = columns.indexOf(QStringLiteral("GRADE"));
+    const int quantidade = columns.indexOf(QStringLiteral("QUANTIDADE"));
+    const int tamanho = columns.indexOf(QStringLiteral("TAMANHO"));
+    const int estoqueColumn = columns.indexOf(QStringLiteral("ESTOQUE"));
+    const int acrescimoColumn = columns.indexOf(QStringLiteral("VALOR_ACRESCIMO"));
+    const int imagem = columns.indexOf(QStringLiteral("IMAGEM48X48"));
     DataSet.Close();
     DataSet.CreateDataSet();
     TMemField *estoque = DataSet.FieldByName(QStringLiteral("ESTOQUE"));
@@ -352,14 +371,14 @@ void TDbaListPedidos::SetPedidosItensGrades(int Pedido, int Sequencia, const QSt
         // and the sequence come from the arguments.
         DataSet.Field(0)->SetValue(Pedido);
         DataSet.Field(1)->SetValue(Sequencia);
-        DataSet.Field(2)->SetValue(reader->value(QStringLiteral("PRODUTO")));
-        DataSet.Field(3)->SetValue(reader->value(QStringLiteral("GRADE")));
-        DataSet.Field(4)->SetValue(reader->value(QStringLiteral("QUANTIDADE")));
-        DataSet.Field(5)->SetValue(reader->value(QStringLiteral("TAMANHO")));
-        estoque->SetValue(reader->value(QStringLiteral("ESTOQUE")));
-        acrescimo->SetValue(reader->value(QStringLiteral("VALOR_ACRESCIMO")));
-        if (!reader->isNull(QStringLiteral("IMAGEM48X48")))
-            foto->SetValue(reader->value(QStringLiteral("IMAGEM48X48")));
+        DataSet.Field(2)->SetValue(reader->value(produto));
+        DataSet.Field(3)->SetValue(reader->value(grade));
+        DataSet.Field(4)->SetValue(reader->value(quantidade));
+        DataSet.Field(5)->SetValue(reader->value(tamanho));
+        estoque->SetValue(reader->value(estoqueColumn));
+        acrescimo->SetValue(reader->value(acrescimoColumn));
+        if (!reader->isNull(imagem))
+            foto->SetValue(reader->value(imagem));
         DataSet.Post();
     }
     DataSet.First();
@@ -383,6 +402,7 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedido()
 
 std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetExportarPedidoCds()
 {
+    TDbaReadScope read;
     return std::unique_ptr<TDataSetVirtual>(TDataSetVirtual::ToDataSet(nullptr, GetExportarPedido()));
 }
 

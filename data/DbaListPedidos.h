@@ -13,7 +13,8 @@ class TDataSetVirtual;
 class TMemTable;
 
 // Orders, their items and size grades as the lists, totals, item grids and the
-// order export read them from the order views.
+// order export read them from the order views. Readers returned to the caller
+// are best read inside a TDbaReadScope.
 class TDbaListPedidos : public TDbaPersistBase
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "DBConnection.h"
 #include "DatabaseError.h"
+#include "DbaReadScope.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -36,6 +37,7 @@ std::unique_ptr<QSqlQuery> TDbaStatement::Open(const TSqlStatement &AStatement)
 
 QVariant TDbaStatement::Value(const TSqlStatement &AStatement)
 {
+    TDbaReadScope read;
     std::unique_ptr<QSqlQuery> reader = Open(AStatement);
     return reader->next() ? reader->value(0) : QVariant();
 }

@@ -8,6 +8,7 @@ set(QVR_DATA_QUERIES_SOURCES
   DbaIntervDatas.h
   DbaListConfiguracoes.cpp DbaListConfiguracoes.h
   DbaListPedidos.cpp DbaListPedidos.h
+  DbaReadScope.cpp DbaReadScope.h
   DbaStatement.cpp DbaStatement.h
   DmoProdutos.cpp DmoProdutos.h
   LookupBinding.h

@@ -1,0 +1,20 @@
+#include "DbaReadScope.h"
+
+#include "DBConnection.h"
+
+TDbaReadScope::TDbaReadScope()
+{
+    TDBConnection *connection = TDBConnection::Instance();
+    if (connection && connection->IsOpen() && !connection->InTransaction()) {
+        connection->StartTransaction();
+        m_own = connection->InTransaction();
+    }
+}
+
+TDbaReadScope::~TDbaReadScope()
+{
+    if (!m_own)
+        return;
+    if (TDBConnection *connection = TDBConnection::Instance())
+        connection->CommitTransaction();
+}
