@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -64,4 +65,19 @@ void TQvrDialogs::Information(QWidget *parent, const QString &text)
 bool TQvrDialogs::Confirm(QWidget *parent, const QString &text)
 {
     return show(parent, Kind::Question, text);
+}
+
+void TQvrDialogs::MessageFrm(const QString &Msg)
+{
+    show(QApplication::activeWindow(), Kind::Error, Msg);
+}
+
+void TQvrDialogs::SetMessageSetFocus(QWidget *WinControl, const QString &Msg)
+{
+    MessageFrm(Msg);
+    if (WinControl == nullptr)
+        return;
+    if (auto *edit = qobject_cast<QLineEdit *>(WinControl))
+        edit->selectAll();
+    WinControl->setFocus();
 }

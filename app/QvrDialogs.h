@@ -28,6 +28,14 @@ public:
     // Yes/No question; true for Yes.
     static bool Confirm(QWidget *parent, const QString &text);
 
+    // An error dialog with one OK button over the active window. The older form also
+    // took a dialog type and buttons, which never changed the dialog, so only the
+    // message remains.
+    static void MessageFrm(const QString &Msg);
+    // MessageFrm, then the control gets the focus (a line edit with its whole text
+    // selected, ready to be typed over).
+    static void SetMessageSetFocus(QWidget *WinControl, const QString &Msg);
+
     // Replaces the message boxes (nullptr restores them); returns the previous responder.
     static Responder SetResponder(Responder responder);
 

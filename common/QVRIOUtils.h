@@ -8,6 +8,8 @@
 #include <memory>
 
 class QIODevice;
+class QImage;
+class TMemField;
 
 // File and process operations shared by the program and the updater (the updater
 // uses FileSize and OpenFile). Starting a program never goes through a shell.
@@ -35,6 +37,21 @@ public:
     static bool Base64ToFile(const QByteArray &Data, const QString &FileName, double FileDate);
     static QByteArray StreamToBase64(QIODevice *Data);
     static std::unique_ptr<QIODevice> Base64ToStream(const QByteArray &Data);
+
+    // Pictures and dataset fields. Defined in the data library (QVRIOUtilsData.cpp) so
+    // that the updater, which links only this library and never calls them, needs
+    // neither Qt Gui nor the datasets.
+    // The picture re-encoded as JPEG; empty for a null picture.
+    static QByteArray StreamToBase64(const QImage &Data);
+    // Loads Picture from the bytes unless Data is blank. True when a picture was
+    // loaded; bytes that are no picture leave Picture as it was.
+    static bool Base64ToStream(const QByteArray &Data, QImage &Picture);
+    // The same from text taken as Latin-1 (one byte per character, the way the
+    // Windows code page carried the bytes).
+    static bool Base64ToStream(const QString &Data, QImage &Picture);
+    // Puts the bytes into the field of the current record (which must be in edit or
+    // insert) unless Data is blank; graphic, blob and plain fields alike.
+    static void Base64ToStream(const QByteArray &Data, TMemField *Field);
 
     // Opens a document or address with the desktop's default handler; an executable
     // file is started with Parameters split into arguments. Not awaited.

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+class TDataSetModel;
+
 // A list of dates (day counts).
 using TDynArrDate = QList<double>;
 
@@ -68,6 +71,10 @@ public:
     static QString RandomComponentName();
     static QString RandomComponentName(const QString &AName);
     static QString RandomMenuItem(qint64 AMenuID, qint64 ATransID);
+    // A new grid data source owned by AOwner and named RandomComponentName("Ds").
+    // Program only: defined in the data library (QVRIOUtilsData.cpp) so that the
+    // updater, which links only this library, does not need the datasets.
+    static TDataSetModel *RandomDataSource(QObject *AOwner);
 
     // Machine and operating system
     static void Init();
