@@ -225,12 +225,6 @@ int main(int argc, char **argv)
                     TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(false, false)));
                 return list->RecordCount();
             });
-            // Without the scope each column description is a transaction of its own.
-            measure("ListaProdutos(all), no read scope", rounds, [] {
-                std::unique_ptr<TDataSetVirtual> list(
-                    TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(true, true)));
-                return list->RecordCount();
-            });
             measure("GetPedidosCds of every order", rounds, [] {
                 TDbaListPedidos list;
                 return list.GetPedidosCds(TDbaFilterPedido())->RecordCount();
