@@ -24,8 +24,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -53,12 +53,13 @@ QString productCode(int i)
 
 QString customerDocument(int i)
 {
-    return QStringLiteral("%1.%2/0001-00").arg(i / 1000, 2, 10, QLatin1Char('0')).arg(i % 1000, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1.%2/0001-00")
+        .arg(i / 1000, 2, 10, QLatin1Char('0'))
+        .arg(i % 1000, 3, 10, QLatin1Char('0'));
 }
 
 // Prepared once, run for every row.
-class Insert
-{
+class Insert {
 public:
     Insert(const QSqlDatabase &db, const QString &sql)
         : m_query(db)
@@ -85,70 +86,76 @@ void fill(QSqlDatabase db)
         throw std::runtime_error("no transaction");
     {
         Insert(db, QStringLiteral("insert into FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) values (?, ?, ?, 1)"))(
-            {QStringLiteral("11.111.111/0001-11"), 2, QStringLiteral("Loja Centro")});
+            { QStringLiteral("11.111.111/0001-11"), 2, QStringLiteral("Loja Centro") });
         Insert table(db, QStringLiteral("insert into TABELAS values (?, ?)"));
-        table({1, QStringLiteral("Atacado")});
-        table({2, QStringLiteral("Varejo")});
-        Insert(db, QStringLiteral("insert into TIPOS_ENTREGAS_ITEM values (?, ?, ?)"))({10, QStringLiteral("Pronta"), 5});
+        table({ 1, QStringLiteral("Atacado") });
+        table({ 2, QStringLiteral("Varejo") });
+        Insert(db, QStringLiteral("insert into TIPOS_ENTREGAS_ITEM values (?, ?, ?)"))(
+            { 10, QStringLiteral("Pronta"), 5 });
         Insert collection(db, QStringLiteral("insert into COLECOES (COLECAO, DESCRICAO) values (?, ?)"));
         for (int c = 1; c <= 10; ++c)
-            collection({c, QStringLiteral("Coleção %1").arg(c)});
+            collection({ c, QStringLiteral("Coleção %1").arg(c) });
 
-        Insert product(db, QStringLiteral("insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA,"
-                                          " REFERENCIA_BASE, ATIVO, GESTOR_ESTOQUE, TIPO_ENTREGA)"
-                                          " values (?, ?, 'PC', 'S', ?, ?, 1, ?, ?, 10)"));
+        Insert product(db,
+            QStringLiteral("insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA,"
+                           " REFERENCIA_BASE, ATIVO, GESTOR_ESTOQUE, TIPO_ENTREGA)"
+                           " values (?, ?, 'PC', 'S', ?, ?, 1, ?, ?, 10)"));
         Insert size(db, QStringLiteral("insert into PRODUTOS_GRADES values (?, ?, ?)"));
         Insert price(db, QStringLiteral("insert into PRODUTOS_TABELA values (?, ?, ?)"));
         Insert surcharge(db, QStringLiteral("insert into PRODUTOS_TABELA_GRADE values (?, ?, ?, ?)"));
         Insert stock(db, QStringLiteral("insert into PRODUTOS_ESTOQUE values (?, ?, ?, ?)"));
         Insert picture(db, QStringLiteral("insert into PRODUTO_IMAGENS values (?, ?)"));
-        const char *labels[Sizes] = {"PP", "P", "M", "G", "GG"};
+        const char *labels[Sizes] = { "PP", "P", "M", "G", "GG" };
         QByteArray bytes(2500, '\0');
         for (int i = 0; i < Products; ++i) {
             const QString code = productCode(i);
-            product({code, QStringLiteral("Produto %1 de algodão").arg(Products - i), 1 + i % 10, code,
-                     i % 20 == 0 ? 0 : 1, i % 3});
-            price({code, 1, 10.0 + i % 50});
-            stock({code, 0, 2, double(i % 40)});
+            product({ code, QStringLiteral("Produto %1 de algodão").arg(Products - i), 1 + i % 10, code,
+                i % 20 == 0 ? 0 : 1, i % 3 });
+            price({ code, 1, 10.0 + i % 50 });
+            stock({ code, 0, 2, double(i % 40) });
             for (int g = 1; g <= Sizes; ++g) {
-                size({code, g, QString::fromLatin1(labels[g - 1])});
-                stock({code, g, 2, double((i + g) % 9)});
+                size({ code, g, QString::fromLatin1(labels[g - 1]) });
+                stock({ code, g, 2, double((i + g) % 9) });
             }
-            surcharge({code, Sizes, 1, 1.5});
+            surcharge({ code, Sizes, 1, 1.5 });
             if (i % 2 == 0) {
                 QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-                picture({code, bytes});
+                picture({ code, bytes });
             }
         }
 
-        Insert customer(db, QStringLiteral("insert into CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ,"
-                                           " CLIENTE_SITUACAO) values (?, 'J', ?, ?, ?, 1)"));
+        Insert customer(db,
+            QStringLiteral("insert into CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ,"
+                           " CLIENTE_SITUACAO) values (?, 'J', ?, ?, ?, 1)"));
         Insert phone(db, QStringLiteral("insert into TELEFONES values (?, 1, ?, 11, ?)"));
-        Insert address(db, QStringLiteral("insert into ENDERECOS (TIPO, ORIGEM, CODIGO, ENDER_LOGRAD, ENDER_NUMERO,"
-                                          " ENDER_BAIRRO, ENDER_NOME_CIDADE, ENDER_UF, ENDER_CEP)"
-                                          " values (?, 1, ?, ?, '100', 'Centro', 'São Paulo', 'SP', '01000-000')"));
+        Insert address(db,
+            QStringLiteral("insert into ENDERECOS (TIPO, ORIGEM, CODIGO, ENDER_LOGRAD, ENDER_NUMERO,"
+                           " ENDER_BAIRRO, ENDER_NOME_CIDADE, ENDER_UF, ENDER_CEP)"
+                           " values (?, 1, ?, ?, '100', 'Centro', 'São Paulo', 'SP', '01000-000')"));
         for (int i = 1; i <= Customers; ++i) {
-            customer({i, QStringLiteral("Loja %1").arg(i), QStringLiteral("Comércio %1 Ltda").arg(i), customerDocument(i)});
-            phone({1, i, QStringLiteral("3333-%1").arg(i % 10000, 4, 10, QLatin1Char('0'))});
-            phone({3, i, QStringLiteral("99999-%1").arg(i % 10000, 4, 10, QLatin1Char('0'))});
-            address({1, i, QStringLiteral("Rua %1").arg(i)});
-            address({3, i, QStringLiteral("Avenida %1").arg(i)});
+            customer({ i, QStringLiteral("Loja %1").arg(i), QStringLiteral("Comércio %1 Ltda").arg(i),
+                customerDocument(i) });
+            phone({ 1, i, QStringLiteral("3333-%1").arg(i % 10000, 4, 10, QLatin1Char('0')) });
+            phone({ 3, i, QStringLiteral("99999-%1").arg(i % 10000, 4, 10, QLatin1Char('0')) });
+            address({ 1, i, QStringLiteral("Rua %1").arg(i) });
+            address({ 3, i, QStringLiteral("Avenida %1").arg(i) });
         }
 
-        Insert order(db, QStringLiteral("insert into PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, TABELA, VENDEDOR,"
-                                        " PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS)"
-                                        " values (?, ?, ?, ?, 1, 7, ?, ?, '11.111.111/0001-11', ?)"));
+        Insert order(db,
+            QStringLiteral("insert into PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, TABELA, VENDEDOR,"
+                           " PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS)"
+                           " values (?, ?, ?, ?, 1, 7, ?, ?, '11.111.111/0001-11', ?)"));
         Insert item(db, QStringLiteral("insert into PEDIDOS_ITENS values (?, ?, ?, ?, ?, ?)"));
         Insert itemSize(db, QStringLiteral("insert into PEDIDOS_ITENS_GRADE values (?, ?, ?, ?, ?, ?)"));
         const QDate first(2024, 1, 2);
         for (int p = 1; p <= Orders; ++p) {
-            order({p, first.addDays(p % 300), first.addDays(p % 300 + 15), customerDocument(1 + p % Customers),
-                   double(p % 4) * 2.5, p % 3 == 0 ? 1 : 0, p % 7 == 0 ? 99 : p % 6});
+            order({ p, first.addDays(p % 300), first.addDays(p % 300 + 15), customerDocument(1 + p % Customers),
+                double(p % 4) * 2.5, p % 3 == 0 ? 1 : 0, p % 7 == 0 ? 99 : p % 6 });
             for (int s = 1; s <= LinesPerOrder; ++s) {
                 const QString code = productCode((p * 37 + s * 101) % Products);
-                item({p, s, code, 4.0, 12.5, 50.0});
-                itemSize({p, s, code, 2, 1.0, 0.0});
-                itemSize({p, s, code, Sizes, 3.0, 1.5});
+                item({ p, s, code, 4.0, 12.5, 50.0 });
+                itemSize({ p, s, code, 2, 1.0, 0.0 });
+                itemSize({ p, s, code, Sizes, 3.0, 1.5 });
             }
         }
     }
@@ -158,7 +165,7 @@ void fill(QSqlDatabase db)
 
 double cpuMs()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
@@ -180,7 +187,7 @@ void measure(const char *name, int rounds, const std::function<int()> &run)
     }
     std::sort(times.begin(), times.end());
     std::printf("%-46s %6d rows  best %8.1f ms  median %8.1f ms  cpu %8.1f ms\n", name, rows, times.front(),
-                times[times.size() / 2], bestCpu);
+        times[times.size() / 2], bestCpu);
     std::fflush(stdout);
 }
 
@@ -211,7 +218,7 @@ int main(int argc, char **argv)
             filling.start();
             fill(connection.GetDbxQuiveroRepres());
             std::printf("fixture: %d products, %d customers, %d orders x %d lines in %.1f s\n", Products, Customers,
-                        Orders, LinesPerOrder, double(filling.elapsed()) / 1000);
+                Orders, LinesPerOrder, double(filling.elapsed()) / 1000);
 
             measure("ListaProdutos(all) into a dataset", rounds, [] {
                 TDbaReadScope read;

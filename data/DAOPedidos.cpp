@@ -24,73 +24,73 @@ QString lines(const QStringList &parts)
 
 TSqlStatement TDAOPedidos::GetSQLProdutoVariacao(int AFilialID, const QString &AReferencia, int ATabela)
 {
-    return {lines({
-                QStringLiteral("select"),
-                QStringLiteral("  PR.PRODUTO,"),
-                QStringLiteral("  PR.DESCRICAO,"),
-                QStringLiteral("  PR.CODIGO_VARIACAO,"),
-                QStringLiteral("  PR.DESCRICAO_VARIACAO,"),
-                QStringLiteral("  PR.DESCRICAO,"),
-                QStringLiteral("  PR.UNIDADE,"),
-                QStringLiteral("  coalesce(PT.VALOR, 0) as VALOR,"),
-                QStringLiteral("  coalesce(PE.ESTOQUE, 0) as ESTOQUE,"),
-                QStringLiteral("  PI.IMAGEM48X48"),
-                QStringLiteral("from PRODUTOS PR"),
-                QStringLiteral("left join PRODUTOS_TABELA PT on (PR.PRODUTO = PT.PRODUTO and PT.TABELA = ?)"),
-                QStringLiteral("left join PRODUTOS_ESTOQUE PE on (PR.PRODUTO = PE.PRODUTO and"),
-                QStringLiteral("                                  PE.GRADE = 0 and"),
-                QStringLiteral("                                  PE.FILIAL = ?)"),
-                QStringLiteral("left join PRODUTO_IMAGENS PI on (PR.PRODUTO = PI.PRODUTO)"),
-                QStringLiteral("where PR.REFERENCIA = ?"),
-                QStringLiteral("and PR.REFERENCIA_BASE = 0"),
-                QStringLiteral("and PR.ATIVO = 1"),
-                QStringLiteral("order by PR.REFERENCIA, PR.PRODUTO"),
-            }),
-            {ATabela, AFilialID, text(AReferencia)}};
+    return { lines({
+                 QStringLiteral("select"),
+                 QStringLiteral("  PR.PRODUTO,"),
+                 QStringLiteral("  PR.DESCRICAO,"),
+                 QStringLiteral("  PR.CODIGO_VARIACAO,"),
+                 QStringLiteral("  PR.DESCRICAO_VARIACAO,"),
+                 QStringLiteral("  PR.DESCRICAO,"),
+                 QStringLiteral("  PR.UNIDADE,"),
+                 QStringLiteral("  coalesce(PT.VALOR, 0) as VALOR,"),
+                 QStringLiteral("  coalesce(PE.ESTOQUE, 0) as ESTOQUE,"),
+                 QStringLiteral("  PI.IMAGEM48X48"),
+                 QStringLiteral("from PRODUTOS PR"),
+                 QStringLiteral("left join PRODUTOS_TABELA PT on (PR.PRODUTO = PT.PRODUTO and PT.TABELA = ?)"),
+                 QStringLiteral("left join PRODUTOS_ESTOQUE PE on (PR.PRODUTO = PE.PRODUTO and"),
+                 QStringLiteral("                                  PE.GRADE = 0 and"),
+                 QStringLiteral("                                  PE.FILIAL = ?)"),
+                 QStringLiteral("left join PRODUTO_IMAGENS PI on (PR.PRODUTO = PI.PRODUTO)"),
+                 QStringLiteral("where PR.REFERENCIA = ?"),
+                 QStringLiteral("and PR.REFERENCIA_BASE = 0"),
+                 QStringLiteral("and PR.ATIVO = 1"),
+                 QStringLiteral("order by PR.REFERENCIA, PR.PRODUTO"),
+             }),
+        { ATabela, AFilialID, text(AReferencia) } };
 }
 
-TSqlStatement TDAOPedidos::GetSQLProdutoVariacao(int AFilialID, int APedidoID, int ATabelaID,
-                                                 const QString &AReferencia)
+TSqlStatement TDAOPedidos::GetSQLProdutoVariacao(
+    int AFilialID, int APedidoID, int ATabelaID, const QString &AReferencia)
 {
-    return {lines({
-                QStringLiteral("select"),
-                QStringLiteral("  PR.PRODUTO,"),
-                QStringLiteral("  PG.GRADE,"),
-                QStringLiteral("  PG.TAMANHO,"),
-                QStringLiteral("  coalesce(PIG.QUANTIDADE, 0.0) as QUANTIDADE,"),
-                QStringLiteral("  coalesce(PE.ESTOQUE, 0.0) as ESTOQUE,"),
-                QStringLiteral("  coalesce(PTG.VALOR_ACRESCIMO, 0.0) as VALOR_ACRESCIMO"),
-                QStringLiteral("from PRODUTOS PR"),
-                QStringLiteral("left join PRODUTOS_GRADES PG on (PR.PRODUTO = PG.PRODUTO)"),
-                QStringLiteral("left join PRODUTOS_ESTOQUE PE on (PG.PRODUTO = PE.PRODUTO and"),
-                QStringLiteral("                                  PG.GRADE = PE.GRADE and"),
-                QStringLiteral("                                  PE.FILIAL = ?)"),
-                QStringLiteral("left join PEDIDOS_ITENS PI on (PI.PEDIDO = ? and PI.PRODUTO = PG.PRODUTO)"),
-                QStringLiteral("left join PEDIDOS_ITENS_GRADE PIG on (PIG.PEDIDO = PI.PEDIDO and"),
-                QStringLiteral("                                      PIG.SEQUENCIA = PI.SEQUENCIA and"),
-                QStringLiteral("                                      PG.PRODUTO = PIG.PRODUTO and"),
-                QStringLiteral("                                      PG.GRADE = PIG.GRADE)"),
-                QStringLiteral("left join PRODUTOS_TABELA_GRADE PTG on (PG.PRODUTO = PTG.PRODUTO and"),
-                QStringLiteral("                                        PG.GRADE = PTG.GRADE and"),
-                QStringLiteral("                                        PTG.TABELA = ?)"),
-                QStringLiteral("where PR.REFERENCIA = ?"),
-                QStringLiteral("and PR.REFERENCIA_BASE = 0"),
-                QStringLiteral("and PR.ATIVO = 1"),
-                QStringLiteral("order by PR.REFERENCIA, PR.PRODUTO, PG.GRADE"),
-            }),
-            {AFilialID, APedidoID, ATabelaID, text(AReferencia)}};
+    return { lines({
+                 QStringLiteral("select"),
+                 QStringLiteral("  PR.PRODUTO,"),
+                 QStringLiteral("  PG.GRADE,"),
+                 QStringLiteral("  PG.TAMANHO,"),
+                 QStringLiteral("  coalesce(PIG.QUANTIDADE, 0.0) as QUANTIDADE,"),
+                 QStringLiteral("  coalesce(PE.ESTOQUE, 0.0) as ESTOQUE,"),
+                 QStringLiteral("  coalesce(PTG.VALOR_ACRESCIMO, 0.0) as VALOR_ACRESCIMO"),
+                 QStringLiteral("from PRODUTOS PR"),
+                 QStringLiteral("left join PRODUTOS_GRADES PG on (PR.PRODUTO = PG.PRODUTO)"),
+                 QStringLiteral("left join PRODUTOS_ESTOQUE PE on (PG.PRODUTO = PE.PRODUTO and"),
+                 QStringLiteral("                                  PG.GRADE = PE.GRADE and"),
+                 QStringLiteral("                                  PE.FILIAL = ?)"),
+                 QStringLiteral("left join PEDIDOS_ITENS PI on (PI.PEDIDO = ? and PI.PRODUTO = PG.PRODUTO)"),
+                 QStringLiteral("left join PEDIDOS_ITENS_GRADE PIG on (PIG.PEDIDO = PI.PEDIDO and"),
+                 QStringLiteral("                                      PIG.SEQUENCIA = PI.SEQUENCIA and"),
+                 QStringLiteral("                                      PG.PRODUTO = PIG.PRODUTO and"),
+                 QStringLiteral("                                      PG.GRADE = PIG.GRADE)"),
+                 QStringLiteral("left join PRODUTOS_TABELA_GRADE PTG on (PG.PRODUTO = PTG.PRODUTO and"),
+                 QStringLiteral("                                        PG.GRADE = PTG.GRADE and"),
+                 QStringLiteral("                                        PTG.TABELA = ?)"),
+                 QStringLiteral("where PR.REFERENCIA = ?"),
+                 QStringLiteral("and PR.REFERENCIA_BASE = 0"),
+                 QStringLiteral("and PR.ATIVO = 1"),
+                 QStringLiteral("order by PR.REFERENCIA, PR.PRODUTO, PG.GRADE"),
+             }),
+        { AFilialID, APedidoID, ATabelaID, text(AReferencia) } };
 }
 
 TSqlStatement TDAOPedidos::GetSQLSequenciaItem(int APedidoID, const QString &AItemID)
 {
-    return {lines({
-                QStringLiteral("select PI.SEQUENCIA, PI.QUANTIDADE"),
-                QStringLiteral("from PEDIDOS_ITENS PI"),
-                QStringLiteral("where PI.PEDIDO = ?"),
-                QStringLiteral("and PI.PRODUTO = ?"),
-                QStringLiteral("order by PI.PEDIDO, PI.PRODUTO"),
-            }),
-            {APedidoID, text(AItemID)}};
+    return { lines({
+                 QStringLiteral("select PI.SEQUENCIA, PI.QUANTIDADE"),
+                 QStringLiteral("from PEDIDOS_ITENS PI"),
+                 QStringLiteral("where PI.PEDIDO = ?"),
+                 QStringLiteral("and PI.PRODUTO = ?"),
+                 QStringLiteral("order by PI.PEDIDO, PI.PRODUTO"),
+             }),
+        { APedidoID, text(AItemID) } };
 }
 
 void TDAOPedidos::GetPedidoItem(int APedidoID, const QString &AItemID, int &ASequencia, double &AQuantidade)
@@ -107,7 +107,7 @@ void TDAOPedidos::GetPedidoItem(int APedidoID, const QString &AItemID, int &ASeq
 }
 
 void TDAOPedidos::Totais(int APedidoID, int &ANumItens, double &AQtdeItens, double &ATotalItens, double &ADesconto,
-                         double &ATotalLiquido, double &ATotalAcrescimo)
+    double &ATotalLiquido, double &ATotalAcrescimo)
 {
     ANumItens = 0;
     AQtdeItens = 0;
@@ -120,20 +120,20 @@ void TDAOPedidos::Totais(int APedidoID, int &ANumItens, double &AQtdeItens, doub
 
     TDbaReadScope read;
     std::unique_ptr<QSqlQuery> items = TDbaStatement::Open(
-        {QStringLiteral("select  count(PEI.SEQUENCIA),  sum(PEI.QUANTIDADE),  sum(PEI.VALOR_TOTAL),"
-                        "  sum(PEI.TOTAL_ACRESCIMO) from VWS_PEDIDOS_ITENS PEI where PEI.PEDIDO = ?"
-                        " group by PEI.PEDIDO"),
-         {APedidoID}});
+        { QStringLiteral("select  count(PEI.SEQUENCIA),  sum(PEI.QUANTIDADE),  sum(PEI.VALOR_TOTAL),"
+                         "  sum(PEI.TOTAL_ACRESCIMO) from VWS_PEDIDOS_ITENS PEI where PEI.PEDIDO = ?"
+                         " group by PEI.PEDIDO"),
+            { APedidoID } });
     if (items->next()) {
         ANumItens = items->value(0).toInt();
         AQtdeItens = items->value(1).toDouble();
         ATotalItens = items->value(2).toDouble();
         ATotalAcrescimo = items->value(3).toDouble();
     }
-    const double percent = TDbaStatement::Value({QStringLiteral("select PE.PER_DESC from PEDIDOS PE"
-                                                                " where PE.PEDIDO = ? order by PE.PEDIDO"),
-                                                 {APedidoID}})
-                               .toDouble();
+    const double percent = TDbaStatement::Value(
+        { QStringLiteral("select PE.PER_DESC from PEDIDOS PE"
+                         " where PE.PEDIDO = ? order by PE.PEDIDO"),
+            { APedidoID } }).toDouble();
     ADesconto = percent > 0 ? percent * ATotalItens * 0.01 : 0;
     ATotalLiquido = ATotalItens + ATotalAcrescimo - ADesconto;
 }
@@ -142,20 +142,20 @@ bool TDAOPedidos::RecalularTabelaPreco(int APedidoID, int ATabela)
 {
     if (APedidoID <= 0)
         return false;
-    const bool changed = TDbaStatement::Execute({QStringLiteral("update PEDIDOS set TABELA = ? where PEDIDO = ?"),
-                                                 {ATabela, APedidoID}});
+    const bool changed = TDbaStatement::Execute(
+        { QStringLiteral("update PEDIDOS set TABELA = ? where PEDIDO = ?"), { ATabela, APedidoID } });
     const bool repriced
-        = TDbaStatement::Execute({QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), {APedidoID}});
+        = TDbaStatement::Execute({ QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), { APedidoID } });
     return changed && repriced;
 }
 
 void TDAOPedidos::TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox)
 {
     TDbaReadScope read;
-    TDataSetVirtual *list = TDataSetVirtual::ToDataSet(
-        AOwner, TDbaStatement::Open({QStringLiteral("select TIPO_ENTREGA_ID, TIPENT_DESCRICAO from TIPOS_ENTREGAS"
-                                                    " order by TIPO_ENTREGA_ID"),
-                                     {}}));
+    TDataSetVirtual *list = TDataSetVirtual::ToDataSet(AOwner,
+        TDbaStatement::Open({ QStringLiteral("select TIPO_ENTREGA_ID, TIPENT_DESCRICAO from TIPOS_ENTREGAS"
+                                             " order by TIPO_ENTREGA_ID"),
+            {} }));
     AComboBox.ListSource = list;
     AComboBox.ListField = QStringLiteral("TIPENT_DESCRICAO");
     AComboBox.ListFieldIndex = 0;
@@ -165,7 +165,7 @@ void TDAOPedidos::TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox)
 
 int TDAOPedidos::GetSequenciaMax(int APedidoID)
 {
-    return TDbaStatement::Value({QStringLiteral("select max(PDI.SEQUENCIA) from PEDIDOS_ITENS PDI  where PDI.PEDIDO = ?"),
-                                 {APedidoID}})
+    return TDbaStatement::Value(
+        { QStringLiteral("select max(PDI.SEQUENCIA) from PEDIDOS_ITENS PDI  where PDI.PEDIDO = ?"), { APedidoID } })
         .toInt();
 }

@@ -8,8 +8,7 @@ class QObject;
 struct TLookupBinding;
 
 // Order helpers of the order form and the item dialogs, on the connection.
-class TDAOPedidos
-{
+class TDAOPedidos {
 public:
     // The active colour variations of a reference with the table's price, the
     // branch's stock (grade position 0) and the picture.
@@ -23,7 +22,7 @@ public:
     // The order's figures; all 0 for order numbers up to 0. The discount is the
     // header's percentage of the items' total; the surcharge is never discounted.
     static void Totais(int APedidoID, int &ANumItens, double &AQtdeItens, double &ATotalItens, double &ADesconto,
-                       double &ATotalLiquido, double &ATotalAcrescimo);
+        double &ATotalLiquido, double &ATotalAcrescimo);
     // Gives the order another price table and reprices its items from it. False
     // when either step failed; nothing happens for order numbers up to 0.
     static bool RecalularTabelaPreco(int APedidoID, int ATabela);

@@ -45,7 +45,7 @@ std::unique_ptr<QSqlQuery> TDAOProdutos::ListaProdutos(bool AInativos, bool ALis
     if (!AListaVariacoes)
         sql += QStringLiteral(" and PR.PRODUTO = PR.REFERENCIA ");
     sql += QStringLiteral(" order by PR.DESCRICAO");
-    return TDbaStatement::Open({sql, {}});
+    return TDbaStatement::Open({ sql, {} });
 }
 
 int TDAOProdutos::GerenciaEstoque(const QString &AProdutoID, QString &AStatus)
@@ -54,10 +54,10 @@ int TDAOProdutos::GerenciaEstoque(const QString &AProdutoID, QString &AStatus)
     int gestor = -1;
     if (AProdutoID.trimmed().isEmpty())
         return gestor;
-    std::unique_ptr<QSqlQuery> reader = TDbaStatement::Open(
-        {QStringLiteral("select   PR.GESTOR_ESTOQUE,   ") + stockHandlingName()
-             + QStringLiteral(" as GESTOR_ESTOQUE_DESCR from PRODUTOS PR where PR.PRODUTO = ? order by PR.PRODUTO"),
-         {text(AProdutoID)}});
+    std::unique_ptr<QSqlQuery> reader
+        = TDbaStatement::Open({ QStringLiteral("select   PR.GESTOR_ESTOQUE,   ") + stockHandlingName()
+                + QStringLiteral(" as GESTOR_ESTOQUE_DESCR from PRODUTOS PR where PR.PRODUTO = ? order by PR.PRODUTO"),
+            { text(AProdutoID) } });
     while (reader->next()) {
         gestor = reader->value(0).toInt();
         AStatus = reader->value(1).toString().trimmed();
@@ -71,8 +71,8 @@ QString TDAOProdutos::GetDescricao(const QString &AProdutoID)
     if (AProdutoID.trimmed().isEmpty())
         return descricao;
     std::unique_ptr<QSqlQuery> reader = TDbaStatement::Open(
-        {QStringLiteral("select PR.DESCRICAO  from PRODUTOS PR where PR.PRODUTO = ? order by PR.PRODUTO"),
-         {text(AProdutoID)}});
+        { QStringLiteral("select PR.DESCRICAO  from PRODUTOS PR where PR.PRODUTO = ? order by PR.PRODUTO"),
+            { text(AProdutoID) } });
     while (reader->next())
         descricao = reader->value(0).toString().trimmed();
     return descricao;
@@ -83,48 +83,48 @@ QString TDAOProdutos::GetEntregas(int APedidoID)
     if (APedidoID <= 0)
         return {};
     const QVariant entregas = TDbaStatement::Value(
-        {QStringLiteral("select list(distinct trim(TEI.TEITEM_DESCRICAO) || ' (' || TEI.TEITEM_DIAS_ENTREGA"
-                        " || ' dias): ' || lpad( extract(day from (PE.EMISSAO + TEI.TEITEM_DIAS_ENTREGA)), 2, '0')"
-                        " || '/' || lpad( extract(month from (PE.EMISSAO + TEI.TEITEM_DIAS_ENTREGA)), 2, '0')"
-                        " || '/' || lpad( extract(year from (PE.EMISSAO + TEI.TEITEM_DIAS_ENTREGA)), 4, '0')"
-                        " ,',   ') as ENTREGAS from PEDIDOS PE"
-                        " inner join PEDIDOS_ITENS ITM on (ITM.PEDIDO = PE.PEDIDO)"
-                        " inner join PRODUTOS PR on (PR.PRODUTO = ITM.PRODUTO)"
-                        " inner join TIPOS_ENTREGAS_ITEM TEI on (TEI.TIPO_ENTREGA_ITEM = PR.TIPO_ENTREGA)"
-                        " where PE.PEDIDO = ? group by PE.PEDIDO "),
-         {APedidoID}});
+        { QStringLiteral("select list(distinct trim(TEI.TEITEM_DESCRICAO) || ' (' || TEI.TEITEM_DIAS_ENTREGA"
+                         " || ' dias): ' || lpad( extract(day from (PE.EMISSAO + TEI.TEITEM_DIAS_ENTREGA)), 2, '0')"
+                         " || '/' || lpad( extract(month from (PE.EMISSAO + TEI.TEITEM_DIAS_ENTREGA)), 2, '0')"
+                         " || '/' || lpad( extract(year from (PE.EMISSAO + TEI.TEITEM_DIAS_ENTREGA)), 4, '0')"
+                         " ,',   ') as ENTREGAS from PEDIDOS PE"
+                         " inner join PEDIDOS_ITENS ITM on (ITM.PEDIDO = PE.PEDIDO)"
+                         " inner join PRODUTOS PR on (PR.PRODUTO = ITM.PRODUTO)"
+                         " inner join TIPOS_ENTREGAS_ITEM TEI on (TEI.TIPO_ENTREGA_ITEM = PR.TIPO_ENTREGA)"
+                         " where PE.PEDIDO = ? group by PE.PEDIDO "),
+            { APedidoID } });
     return TDbaStatement::Text(entregas).trimmed();
 }
 
 bool TDAOProdutos::SalvarEstoque(const QString &AProdutoID, int APosicaoGrade, int AFiliaID, double ASaldoEstoque)
 {
-    return TDbaStatement::Execute({QStringLiteral("insert into PRODUTOS_ESTOQUE values(?,?,?,?)"),
-                                   {text(AProdutoID), APosicaoGrade, AFiliaID, ASaldoEstoque}});
+    return TDbaStatement::Execute({ QStringLiteral("insert into PRODUTOS_ESTOQUE values(?,?,?,?)"),
+        { text(AProdutoID), APosicaoGrade, AFiliaID, ASaldoEstoque } });
 }
 
 bool TDAOProdutos::ExcluirEstoque(const QString &AProdutoID, int AFiliaID)
 {
-    return TDbaStatement::Execute({QStringLiteral("delete from PRODUTOS_ESTOQUE where PRODUTO = ? and FILIAL = ?"),
-                                   {text(AProdutoID), AFiliaID}});
+    return TDbaStatement::Execute({ QStringLiteral("delete from PRODUTOS_ESTOQUE where PRODUTO = ? and FILIAL = ?"),
+        { text(AProdutoID), AFiliaID } });
 }
 
 bool TDAOProdutos::ExcluirEstoqueTotal()
 {
-    return TDbaStatement::Execute({QStringLiteral("delete from PRODUTOS_ESTOQUE"), {}});
+    return TDbaStatement::Execute({ QStringLiteral("delete from PRODUTOS_ESTOQUE"), {} });
 }
 
 bool TDAOProdutos::SetAcrescimo(const QString &AProdutoID, int APosicao, int ATabela, double AValor)
 {
     if (AProdutoID.trimmed().isEmpty() || APosicao <= 0 || ATabela <= 0 || !(AValor > 0))
         return false;
-    return TDbaStatement::Execute({QStringLiteral("insert into PRODUTOS_TABELA_GRADE values(?,?,?,?)"),
-                                   {text(AProdutoID), APosicao, ATabela, AValor}});
+    return TDbaStatement::Execute({ QStringLiteral("insert into PRODUTOS_TABELA_GRADE values(?,?,?,?)"),
+        { text(AProdutoID), APosicao, ATabela, AValor } });
 }
 
 bool TDAOProdutos::ExcluirAcrescimo(const QString &AProdutoID)
 {
     return TDbaStatement::Execute(
-               {QStringLiteral("delete from PRODUTOS_TABELA_GRADE where PRODUTO = ?"), {text(AProdutoID)}});
+        { QStringLiteral("delete from PRODUTOS_TABELA_GRADE where PRODUTO = ?"), { text(AProdutoID) } });
 }
 
 bool TDAOProdutos::InativarProdutos(const QString &AColecoes, QString *AMessage)
@@ -138,18 +138,16 @@ bool TDAOProdutos::InativarProdutos(const QString &AColecoes, QString *AMessage)
         return false;
     }
     return TDbaStatement::Execute(
-               {QStringLiteral("update PRODUTOS set ATIVO = 0 where COLECAO not in(") + codes + QStringLiteral(")"),
-                {}});
+        { QStringLiteral("update PRODUTOS set ATIVO = 0 where COLECAO not in(") + codes + QStringLiteral(")"), {} });
 }
 
 bool TDAOProdutos::Aviso(int AID, const QString &AMovimento, const QString &AProdutoID, double AValidIn,
-                         double AValidFim, const QString &AOBS, int ABloquear)
+    double AValidFim, const QString &AOBS, int ABloquear)
 {
     // An upsert that runs always touches its one row.
-    return TDbaStatement::Execute({QStringLiteral("update or insert into PRODUTOS_AVISOS values(?, ?, ?, ?, ?, ?, ?) "
-                                                  "matching(PRODUTO_AVISO)"),
-                                   {AID, text(AMovimento), text(AProdutoID), date(AValidIn), date(AValidFim),
-                                    text(AOBS), ABloquear}});
+    return TDbaStatement::Execute({ QStringLiteral("update or insert into PRODUTOS_AVISOS values(?, ?, ?, ?, ?, ?, ?) "
+                                                   "matching(PRODUTO_AVISO)"),
+        { AID, text(AMovimento), text(AProdutoID), date(AValidIn), date(AValidFim), text(AOBS), ABloquear } });
 }
 
 bool TDAOProdutos::AvisoProduto(const QString &AProdutoID, QString &AMsg, bool &ABloqueado)
@@ -159,9 +157,9 @@ bool TDAOProdutos::AvisoProduto(const QString &AProdutoID, QString &AMsg, bool &
     if (AProdutoID.trimmed().isEmpty())
         return false;
     std::unique_ptr<QSqlQuery> reader = TDbaStatement::Open(
-        {QStringLiteral("select PA.OBSERVACOES, PA.BLOQUEAR from PRODUTOS_AVISOS PA where PA.PRODUTO = ?"
-                        " and VALIDADE_FINAL >= ? order by PA.PRODUTO"),
-         {text(AProdutoID), date(TQvrDateTime::Today())}});
+        { QStringLiteral("select PA.OBSERVACOES, PA.BLOQUEAR from PRODUTOS_AVISOS PA where PA.PRODUTO = ?"
+                         " and VALIDADE_FINAL >= ? order by PA.PRODUTO"),
+            { text(AProdutoID), date(TQvrDateTime::Today()) } });
     // The notice text is read whole from its blob. With several notices still
     // valid, the last one read decides.
     while (reader->next()) {
@@ -185,6 +183,7 @@ bool TDAOProdutos::ImagemProduto(const QString &AProdutoID, const QString &AImag
         = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!picture)
         return false;
-    return TDbaStatement::Execute({QStringLiteral("update or insert into PRODUTO_IMAGENS values(?,?) matching(PRODUTO)"),
-                                   {text(AProdutoID.trimmed()), picture.decoded}});
+    return TDbaStatement::Execute(
+        { QStringLiteral("update or insert into PRODUTO_IMAGENS values(?,?) matching(PRODUTO)"),
+            { text(AProdutoID.trimmed()), picture.decoded } });
 }

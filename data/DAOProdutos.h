@@ -8,8 +8,7 @@
 // Products: the lookup list, stock handling, descriptions, delivery terms, and the
 // stock, surcharge, notice and picture writes of the catalogue import. Writes run
 // in a transaction of their own, never raise, and roll back on failure.
-class TDAOProdutos
-{
+class TDAOProdutos {
 public:
     // The product list by description: only active products unless AInativos,
     // only reference products unless AListaVariacoes. The caller owns the reader
@@ -35,7 +34,7 @@ public:
     static bool InativarProdutos(const QString &AColecoes, QString *AMessage = nullptr);
     // Stores a product notice, matched on its id.
     static bool Aviso(int AID, const QString &AMovimento, const QString &AProdutoID, double AValidIn, double AValidFim,
-                      const QString &AOBS, int ABloquear);
+        const QString &AOBS, int ABloquear);
     // The text of the product's notice still valid today and whether it blocks the
     // product; false when there is none.
     static bool AvisoProduto(const QString &AProdutoID, QString &AMsg, bool &ABloqueado);

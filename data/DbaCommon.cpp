@@ -27,9 +27,10 @@ TDbaCommon::TDbaCommon()
 TDataSetVirtual *TDbaCommon::GetFiliais(QObject *AOwner, bool AAll)
 {
     TDbaReadScope read;
-    QSqlQuery reader = Prepare(QStringLiteral("select\r\n   CNPJ_FILIAL\r\n  ,FILIAL\r\n  ,FANTASIA\r\n  ,RAZAO_SOCIAL\r\n"
-                                              "  ,ENDERECO\r\n  ,TELEFONES\r\n  ,EMAIL\r\n  ,HOST\r\n  ,ATIVO\r\n"
-                                              "from FILIAIS\r\nwhere FILIAL > 0\r\nand ATIVO = 1\r\norder by FILIAL"));
+    QSqlQuery reader
+        = Prepare(QStringLiteral("select\r\n   CNPJ_FILIAL\r\n  ,FILIAL\r\n  ,FANTASIA\r\n  ,RAZAO_SOCIAL\r\n"
+                                 "  ,ENDERECO\r\n  ,TELEFONES\r\n  ,EMAIL\r\n  ,HOST\r\n  ,ATIVO\r\n"
+                                 "from FILIAIS\r\nwhere FILIAL > 0\r\nand ATIVO = 1\r\norder by FILIAL"));
     RunRead(reader);
     TDataSetVirtual *filiais = TDataSetVirtual::ToDataSet(AOwner, reader);
     if (AAll) {
@@ -52,9 +53,9 @@ bool TDbaCommon::SetPedidosFilial(const QString &ACnpjFilial)
     // A blank CNPJ would leave the orders without a branch.
     if (ACnpjFilial.trimmed().isEmpty())
         return false;
-    const bool moved = ExecSQL(QStringLiteral("update PEDIDOS set CNPJ_FILIAL = ? where CNPJ_FILIAL = ?"),
-                               {ACnpjFilial, FilialPadrao()});
-    const bool deleted = ExecSQL(QStringLiteral("delete from FILIAIS where CNPJ_FILIAL = ?"), {FilialPadrao()});
+    const bool moved = ExecSQL(
+        QStringLiteral("update PEDIDOS set CNPJ_FILIAL = ? where CNPJ_FILIAL = ?"), { ACnpjFilial, FilialPadrao() });
+    const bool deleted = ExecSQL(QStringLiteral("delete from FILIAIS where CNPJ_FILIAL = ?"), { FilialPadrao() });
     return moved && deleted;
 }
 
@@ -127,7 +128,7 @@ std::unique_ptr<TDataSetVirtual> TDbaCommon::GetStatusPedido(int APedido)
 bool TDbaCommon::SetStatusPedido(int AOrcamento, int APedido, int AStatus)
 {
     return ExecSQL(QStringLiteral("update PEDIDOS set   QVRADM_PEDIDO = ? ,STATUS = ? where PEDIDO = ?"),
-                   {APedido, AStatus, AOrcamento});
+        { APedido, AStatus, AOrcamento });
 }
 
 QString TDbaCommon::GetListaOrcamentos(bool ATodos)

@@ -11,8 +11,7 @@ class TDataSetVirtual;
 
 // Queries and bulk writes on branches, receivables, order status and quotes,
 // and the encoding of the stored e-mail password.
-class TDbaCommon : public TDbaPersistBase
-{
+class TDbaCommon : public TDbaPersistBase {
 public:
     TDbaCommon();
 

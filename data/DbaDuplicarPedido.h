@@ -5,8 +5,7 @@
 #include <QString>
 
 // Copies an order, with its items and sizes, for another customer.
-class TDbaDuplicarPedido : public TDbaPersistBase
-{
+class TDbaDuplicarPedido : public TDbaPersistBase {
 public:
     TDbaDuplicarPedido();
 

@@ -9,8 +9,7 @@ enum class TDbaTipoPeriodo { tpEmissao, tpEntrega };
 
 // What the orders list, its totals and the packing list select. Every criterion
 // left at its empty value (0, empty text) selects everything.
-class TDbaFilterPedido
-{
+class TDbaFilterPedido {
 public:
     TDbaTipoPeriodo TipoPeriodo() const { return FTipoPeriodo; }
     void SetTipoPeriodo(TDbaTipoPeriodo value) { FTipoPeriodo = value; }

@@ -1,8 +1,7 @@
 #pragma once
 
 // A period between two moments (day counts); 0 leaves an end open.
-class TDbaIntervDatas
-{
+class TDbaIntervDatas {
 public:
     double DataInicial() const { return FDataInicial; }
     void SetDataInicial(double value) { FDataInicial = value; }

@@ -23,9 +23,7 @@ TDbaListConfiguracoes::TDbaListConfiguracoes()
     throw std::logic_error(QStringLiteral("Objeto Singleton. Utilize o método \"GetInstance\".").toStdString());
 }
 
-TDbaListConfiguracoes::TDbaListConfiguracoes(TCreateKey)
-{
-}
+TDbaListConfiguracoes::TDbaListConfiguracoes(TCreateKey) { }
 
 TDbaListConfiguracoes *TDbaListConfiguracoes::GetInstance()
 {

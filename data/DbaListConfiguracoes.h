@@ -4,8 +4,7 @@
 
 // The process-wide cache of the order settings kept in CONFIGURACOES. It is
 // loaded once the local database is open and reloaded after a synchronization.
-class TDbaListConfiguracoes
-{
+class TDbaListConfiguracoes {
 public:
     // Refused: the one instance comes from GetInstance (std::logic_error).
     TDbaListConfiguracoes();
@@ -30,9 +29,7 @@ public:
     bool GetCfgPedidoAlteraValorUnitario() const { return FCfgPedidoAlteraValorUnitario; }
 
 private:
-    struct TCreateKey
-    {
-    };
+    struct TCreateKey { };
     explicit TDbaListConfiguracoes(TCreateKey);
     void load();
 

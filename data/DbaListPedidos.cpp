@@ -93,7 +93,7 @@ const QStringList &listColumns()
 QStringList addressColumns(const QString &prefix)
 {
     QStringList columns;
-    for (const char *name : {"LOGRAD", "NUMERO", "COMPLEM", "BAIRRO", "NOME_CIDADE", "CODIGO_CIDADE", "UF", "CEP"})
+    for (const char *name : { "LOGRAD", "NUMERO", "COMPLEM", "BAIRRO", "NOME_CIDADE", "CODIGO_CIDADE", "UF", "CEP" })
         columns << prefix + QString::fromLatin1(name);
     return columns;
 }
@@ -105,20 +105,21 @@ const QStringList &exportColumns()
         QStringList lines;
         for (int i = 0; i < 11; ++i)
             lines << QStringLiteral("PE.") + listColumns().at(i);
-        for (const char *name : {"CODIGO_CLIENTE", "RAZAO_CLIENTE", "FANTASIA_CLIENTE", "TOTAL_PRODUTOS",
-                                 "TOTAL_DESCONTOS", "TOTAL_PEDIDO", "PESSOA_CLIENTE", "IE_CLIENTE", "IM_CLIENTE",
-                                 "VENDEDOR_CLIENTE", "CONTATO_CLIENTE", "EMAIL_CLIENTE", "HTTP_CLIENTE",
-                                 "OBSERVACOES_CLIENTE", "FACEBOOK", "INSTAGRAM", "TWITTER", "DESCRICAO_COND_PGTO",
-                                 "DESCRICAO_TIPO_COBRANCA", "DESCRICAO_TABELA", "TELEFONES_CLIENTES"})
+        for (const char *name :
+            { "CODIGO_CLIENTE", "RAZAO_CLIENTE", "FANTASIA_CLIENTE", "TOTAL_PRODUTOS", "TOTAL_DESCONTOS",
+                "TOTAL_PEDIDO", "PESSOA_CLIENTE", "IE_CLIENTE", "IM_CLIENTE", "VENDEDOR_CLIENTE", "CONTATO_CLIENTE",
+                "EMAIL_CLIENTE", "HTTP_CLIENTE", "OBSERVACOES_CLIENTE", "FACEBOOK", "INSTAGRAM", "TWITTER",
+                "DESCRICAO_COND_PGTO", "DESCRICAO_TIPO_COBRANCA", "DESCRICAO_TABELA", "TELEFONES_CLIENTES" })
             lines << QStringLiteral("PE.") + QString::fromLatin1(name);
         for (const QString &column : addressColumns(QStringLiteral("ENDER_")))
             lines << QStringLiteral("PE.") + column;
-        for (const char *name : {"ENDER_COMPLETO", "QUANTIDADE_TOTAL", "QUANTIDADE_ITENS", "NOME_VENDEDOR",
-                                 "QVRADM_PEDIDO", "QVRADM_ORCAMENTO", "QVRADM_SINCRONIZADO", "EXPORTACAO_CLIENTE",
-                                 "DDD_FONE", "TELEFONE", "DDD_FAX", "FAX", "DDS_CEL", "CELULAR"})
+        for (const char *name : { "ENDER_COMPLETO", "QUANTIDADE_TOTAL", "QUANTIDADE_ITENS", "NOME_VENDEDOR",
+                 "QVRADM_PEDIDO", "QVRADM_ORCAMENTO", "QVRADM_SINCRONIZADO", "EXPORTACAO_CLIENTE", "DDD_FONE",
+                 "TELEFONE", "DDD_FAX", "FAX", "DDS_CEL", "CELULAR" })
             lines << QStringLiteral("PE.") + QString::fromLatin1(name);
         lines << QStringLiteral("FI.FILIAL as CODIGO_FILIAL");
-        for (const QString &column : addressColumns(QStringLiteral("ENDER_COB_")) + addressColumns(QStringLiteral("ENDER_ENT_")))
+        for (const QString &column :
+            addressColumns(QStringLiteral("ENDER_COB_")) + addressColumns(QStringLiteral("ENDER_ENT_")))
             lines << QStringLiteral("PE.") + column;
         lines << QStringLiteral("PE.TIPO_ENTREGA_ID") << QStringLiteral("PE.TIPENT_DESCRICAO")
               << QStringLiteral("PE.PEDIDO_HASH_CODE");
@@ -175,7 +176,7 @@ void TDbaListPedidos::SetFilterPedido(const TDbaFilterPedido &FilterPedido)
     const TDbaIntervDatas &periodo = FilterPedido.Periodo();
     if (periodo.DataInicial() > 0 && periodo.DataFinal() > 0) {
         const QString column = FilterPedido.TipoPeriodo() == TDbaTipoPeriodo::tpEntrega ? QStringLiteral("ENTREGA")
-                                                                                         : QStringLiteral("EMISSAO");
+                                                                                        : QStringLiteral("EMISSAO");
         add(QStringLiteral("and %1 between ? and ?").arg(column));
         m_values << BindValue(TColumnKind::Date, periodo.DataInicial())
                  << BindValue(TColumnKind::Date, periodo.DataFinal());
@@ -230,8 +231,8 @@ std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetPedidosCds(const TDbaFilter
 {
     TDbaReadScope read;
     std::unique_ptr<TDataSetVirtual> dataSet(TDataSetVirtual::ToDataSet(nullptr, GetPedidos(FilterPedido)));
-    for (const char *money : {"TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO",
-                              "TOTAL_PEDIDO_LIQUIDO"})
+    for (const char *money :
+        { "TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO", "TOTAL_PEDIDO_LIQUIDO" })
         dataSet->FieldByName(QString::fromLatin1(money))->SetDisplayFormat(QStringLiteral("###,###,##0.00"));
     return dataSet;
 }
@@ -254,9 +255,8 @@ TVwsPedidosTotais TDbaListPedidos::GetPedidosTotais(const TDbaFilterPedido &Filt
     TVwsPedidosTotais totais;
     if (reader->next()) {
         const QSqlRecord columns = reader->record();
-        const auto sum = [&](const char *name) {
-            return reader->value(columns.indexOf(QLatin1String(name))).toDouble();
-        };
+        const auto sum
+            = [&](const char *name) { return reader->value(columns.indexOf(QLatin1String(name))).toDouble(); };
         totais.TotalProdutos = sum("TOTAL_PRODUTOS");
         totais.TotalDescontos = sum("TOTAL_DESCONTOS");
         totais.TotalPedido = sum("TOTAL_PEDIDO");
@@ -271,16 +271,22 @@ TVwsPedidosTotais TDbaListPedidos::GetPedidosTotais(const TDbaFilterPedido &Filt
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItens(int Pedido)
 {
     QStringList columns = {
-        QStringLiteral("PEDIDO"),     QStringLiteral("SEQUENCIA"),      QStringLiteral("PRODUTO"),
-        QStringLiteral("DESCRICAO"),  QStringLiteral("UNIDADE"),        QStringLiteral("QUANTIDADE"),
-        QStringLiteral("VALOR_UNITARIO"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("TAMANHOS"),
+        QStringLiteral("PEDIDO"),
+        QStringLiteral("SEQUENCIA"),
+        QStringLiteral("PRODUTO"),
+        QStringLiteral("DESCRICAO"),
+        QStringLiteral("UNIDADE"),
+        QStringLiteral("QUANTIDADE"),
+        QStringLiteral("VALOR_UNITARIO"),
+        QStringLiteral("VALOR_TOTAL"),
+        QStringLiteral("TAMANHOS"),
     };
-    for (const char *prefix : {"TAM", "GD"}) {
+    for (const char *prefix : { "TAM", "GD" }) {
         for (int position = 1; position <= 15; ++position)
             columns << QString::fromLatin1(prefix) + QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
     }
-    columns << QStringLiteral("TOTAL_ACRESCIMO") << QStringLiteral("FOTO_PRODUTO") << QStringLiteral("TIPO_ENTREGA_ITEM")
-            << QStringLiteral("TEITEM_DESCRICAO");
+    columns << QStringLiteral("TOTAL_ACRESCIMO") << QStringLiteral("FOTO_PRODUTO")
+            << QStringLiteral("TIPO_ENTREGA_ITEM") << QStringLiteral("TEITEM_DESCRICAO");
 
     newStatement();
     add(QStringLiteral("select"));
@@ -316,8 +322,8 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItensGrades(int Pedido)
     return open();
 }
 
-std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItensGrades(int Pedido, int Sequencia, const QString &Produto,
-                                                                  int AFilialID, int ATabelaID)
+std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItensGrades(
+    int Pedido, int Sequencia, const QString &Produto, int AFilialID, int ATabelaID)
 {
     newStatement();
     add(QStringLiteral("select"));
@@ -347,8 +353,8 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItensGrades(int Pedido, in
     return open();
 }
 
-void TDbaListPedidos::SetPedidosItensGrades(int Pedido, int Sequencia, const QString &Produto, int AFilialID,
-                                            int ATabelaID, TMemTable &DataSet)
+void TDbaListPedidos::SetPedidosItensGrades(
+    int Pedido, int Sequencia, const QString &Produto, int AFilialID, int ATabelaID, TMemTable &DataSet)
 {
     TDbaReadScope read;
     std::unique_ptr<QSqlQuery> reader = GetPedidosItensGrades(Pedido, Sequencia, Produto, AFilialID, ATabelaID);

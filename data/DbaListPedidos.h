@@ -15,8 +15,7 @@ class TMemTable;
 // Orders, their items and size grades as the lists, totals, item grids and the
 // order export read them from the order views. Readers returned to the caller
 // are best read inside a TDbaReadScope.
-class TDbaListPedidos : public TDbaPersistBase
-{
+class TDbaListPedidos : public TDbaPersistBase {
 public:
     TDbaListPedidos();
 
@@ -33,12 +32,12 @@ public:
     std::unique_ptr<QSqlQuery> GetPedidosItensGrades(int Pedido);
     // Every grade position of the product with the item's quantity there (0 when
     // none), the branch's stock, the table's surcharge and the picture.
-    std::unique_ptr<QSqlQuery> GetPedidosItensGrades(int Pedido, int Sequencia, const QString &Produto, int AFilialID,
-                                                     int ATabelaID);
+    std::unique_ptr<QSqlQuery> GetPedidosItensGrades(
+        int Pedido, int Sequencia, const QString &Produto, int AFilialID, int ATabelaID);
     // Fills DataSet (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, TAMANHO, then
     // ESTOQUE, VALOR_ACRESCIMO and FOTO) with that grid.
-    void SetPedidosItensGrades(int Pedido, int Sequencia, const QString &Produto, int AFilialID, int ATabelaID,
-                               TMemTable &DataSet);
+    void SetPedidosItensGrades(
+        int Pedido, int Sequencia, const QString &Produto, int AFilialID, int ATabelaID, TMemTable &DataSet);
 
     // Orders still to send: not synchronized and not awaiting approval.
     std::unique_ptr<QSqlQuery> GetExportarPedido();

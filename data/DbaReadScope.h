@@ -6,8 +6,7 @@
 // synchronous write of the database header. Inside a transaction the caller
 // already opened, the scope does nothing. Readers made inside the scope must be
 // gone before it ends.
-class TDbaReadScope
-{
+class TDbaReadScope {
 public:
     TDbaReadScope();
     ~TDbaReadScope();

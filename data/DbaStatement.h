@@ -7,8 +7,7 @@
 #include <memory>
 
 // A statement text with the values of its "?" marks, in order.
-struct TSqlStatement
-{
+struct TSqlStatement {
     QString SQL;
     QVariantList Values;
 };
@@ -16,8 +15,7 @@ struct TSqlStatement
 // Runs statements with bound values on the local connection, for the classes
 // that use the connection directly. Each call prepares its own query, so no
 // query outlives the transaction it was prepared in.
-class TDbaStatement
-{
+class TDbaStatement {
 public:
     // A forward-only reader over the rows; TDatabaseError when the read fails.
     static std::unique_ptr<QSqlQuery> Open(const TSqlStatement &AStatement);

@@ -14,7 +14,8 @@ TDmoProdutos::TDmoProdutos()
 void TDmoProdutos::CarregarColecoes()
 {
     TDBConnection::Instance()->CreateDBXQuery(
-        QStringLiteral("select COLECAO, DESCRICAO\r\nfrom COLECOES\r\norder by COLECAO"), [this](QSqlQuery &reader, int) {
+        QStringLiteral("select COLECAO, DESCRICAO\r\nfrom COLECOES\r\norder by COLECAO"),
+        [this](QSqlQuery &reader, int) {
             FVTColecoes.Reset();
             FVTColecoes.ProcessData(0, [this, &reader]() {
                 while (reader.next()) {
@@ -38,8 +39,8 @@ void TDmoProdutos::SetColecoes(TLookupBinding &ADBLookupComboBox)
     ADBLookupComboBox.KeyField = QStringLiteral("COLECAO");
     ADBLookupComboBox.ListField = QStringLiteral("COLECAO; DESCRICAO");
     ADBLookupComboBox.ListFieldIndex = 1;
-    ADBLookupComboBox.DisplayWidths = {{QStringLiteral("COLECAO"), 7},
-                                       {QStringLiteral("DESCRICAO"), ADBLookupComboBox.Width}};
+    ADBLookupComboBox.DisplayWidths
+        = { { QStringLiteral("COLECAO"), 7 }, { QStringLiteral("DESCRICAO"), ADBLookupComboBox.Width } };
     ADBLookupComboBox.KeyValue = 0;
 }
 

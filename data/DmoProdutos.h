@@ -5,8 +5,7 @@
 struct TLookupBinding;
 
 // The collection choice of the orders list.
-class TDmoProdutos
-{
+class TDmoProdutos {
 public:
     TDmoProdutos();
 

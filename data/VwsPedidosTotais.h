@@ -1,8 +1,7 @@
 #pragma once
 
 // The footer of the orders list: sums over the orders a filter selects.
-struct TVwsPedidosTotais
-{
+struct TVwsPedidosTotais {
     double TotalProdutos = 0;
     double TotalDescontos = 0;
     double TotalPedido = 0;

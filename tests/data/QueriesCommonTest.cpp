@@ -1,6 +1,7 @@
 #include "DataSetVirtual.h"
 #include "DbaCommon.h"
 #include "DbaListConfiguracoes.h"
+#include "DbaReadScope.h"
 #include "QueriesTest.h"
 #include "QvrSettings.h"
 
@@ -14,8 +15,7 @@ using namespace queries;
 
 namespace {
 
-class CommonQueries : public QueriesDatabase
-{
+class CommonQueries : public QueriesDatabase {
 protected:
     void TearDown() override
     {
@@ -27,7 +27,7 @@ protected:
     {
         run(QStringLiteral("update or insert into CONFIGURACOES (CONFIG, DESCRICAO, TIPO, CODIGO, TEXTOS)"
                            " values (?, ?, 1, ?, ?) matching (CONFIG)"),
-            {config, QStringLiteral("Configuração %1").arg(config), codigo, textos});
+            { config, QStringLiteral("Configuração %1").arg(config), codigo, textos });
     }
 
     static QSet<QString> items(const QString &list)
@@ -45,7 +45,8 @@ TEST_F(CommonQueries, DirectConstruction_IsRefusedWithTheSingletonMessage)
         TDbaListConfiguracoes direct;
         ADD_FAILURE() << "constructed";
     } catch (const std::logic_error &error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Objeto Singleton. Utilize o método \"GetInstance\"."));
+        EXPECT_EQ(
+            QString::fromUtf8(error.what()), QStringLiteral("Objeto Singleton. Utilize o método \"GetInstance\"."));
     }
     EXPECT_FALSE(TDbaListConfiguracoes::Exists());
 }
@@ -121,12 +122,12 @@ TEST_F(CommonQueries, Branches_ComeByNumberWithTheAllRowFirst)
     QStringList rows;
     for (all->First(); !all->Eof(); all->Next())
         rows << all->FieldByName(QStringLiteral("CNPJ_FILIAL"))->AsString() + QLatin1Char('/')
-                    + all->FieldByName(QStringLiteral("FANTASIA"))->AsString();
+                + all->FieldByName(QStringLiteral("FANTASIA"))->AsString();
     // The placeholder and Centro are both branch 1; the closed branch is left out.
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.first(), QStringLiteral("ALL/<Selecionar>"));
     EXPECT_EQ(QSet<QString>(rows.begin() + 1, rows.end() - 1),
-              QSet<QString>({kCentro + QStringLiteral("/Loja Centro"), kPadrao + QStringLiteral("/Filial Padrão")}));
+        QSet<QString>({ kCentro + QStringLiteral("/Loja Centro"), kPadrao + QStringLiteral("/Filial Padrão") }));
     EXPECT_EQ(rows.last(), kNorte + QStringLiteral("/Loja Norte"));
     all->First();
     EXPECT_EQ(all->FieldByName(QStringLiteral("FILIAL"))->AsInteger(), 0);
@@ -145,7 +146,7 @@ TEST_F(CommonQueries, PlaceholderBranch_IsReplacedByTheRealOne)
 
     EXPECT_TRUE(common.SetPedidosFilial(kCentro));
     EXPECT_EQ(value(QStringLiteral("select CNPJ_FILIAL from PEDIDOS where PEDIDO = 4")).toString(), kCentro);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from FILIAIS where CNPJ_FILIAL = ?"), {kPadrao}).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from FILIAIS where CNPJ_FILIAL = ?"), { kPadrao }).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("select CNPJ_FILIAL from PEDIDOS where PEDIDO = 2")).toString(), kNorte);
 }
 
@@ -161,11 +162,12 @@ TEST_F(CommonQueries, BackOfficeCodes_FindLocalCustomersAndOrders)
 TEST_F(CommonQueries, Receivables_AreListedByDueDateAndWrittenAsAMessage)
 {
     const QString receivable = QStringLiteral("insert into CLIENTES_RECEBER values (?, ?, ?, ?, ?, ?)");
-    run(receivable, {1, QStringLiteral("DOC-2"), QDateTime(QDate(2024, 4, 15), QTime(14, 30)), 99.9, 1,
-                     QStringLiteral("NF-2")});
-    run(receivable, {1, QStringLiteral(" DOC-1 "), QDateTime(QDate(2024, 4, 10), QTime(0, 0)), 1234.5, nullInt(),
-                     nullText()});
-    run(receivable, {2, QStringLiteral("DOC-9"), QDateTime(QDate(2024, 4, 1), QTime(0, 0)), 10.0, nullInt(), nullText()});
+    run(receivable,
+        { 1, QStringLiteral("DOC-2"), QDateTime(QDate(2024, 4, 15), QTime(14, 30)), 99.9, 1, QStringLiteral("NF-2") });
+    run(receivable,
+        { 1, QStringLiteral(" DOC-1 "), QDateTime(QDate(2024, 4, 10), QTime(0, 0)), 1234.5, nullInt(), nullText() });
+    run(receivable,
+        { 2, QStringLiteral("DOC-9"), QDateTime(QDate(2024, 4, 1), QTime(0, 0)), 10.0, nullInt(), nullText() });
 
     TDbaCommon common;
     std::unique_ptr<TDataSetVirtual> titles = common.GetReceberVencidos(1);
@@ -173,7 +175,7 @@ TEST_F(CommonQueries, Receivables_AreListedByDueDateAndWrittenAsAMessage)
     EXPECT_EQ(titles->CurrentRow(), 0);
     EXPECT_EQ(titles->FieldByName(QStringLiteral("VALOR"))->DisplayText(), QStringLiteral("1.234,50"));
     EXPECT_EQ(common.GetReceberVencidosMsg(1),
-              QStringLiteral("Titulo(s) Vencidos:\rDOC-1 - 10/04/2024 - 1.234,50\rDOC-2 - 15/04/2024 14:30:00 - 99,90"));
+        QStringLiteral("Titulo(s) Vencidos:\rDOC-1 - 10/04/2024 - 1.234,50\rDOC-2 - 15/04/2024 14:30:00 - 99,90"));
     EXPECT_EQ(common.GetReceberVencidosMsg(3), QStringLiteral("Titulo(s) Vencidos:"));
 
     EXPECT_TRUE(common.SetDeleteReceber());
@@ -201,9 +203,9 @@ TEST_F(CommonQueries, QuoteList_LeavesOutClosedOrdersUnlessAllAreAsked)
 {
     TDbaCommon common;
     EXPECT_EQ(items(common.GetListaOrcamentos(true)),
-              QSet<QString>({QStringLiteral("0"), QStringLiteral("2001"), QStringLiteral("2002")}));
+        QSet<QString>({ QStringLiteral("0"), QStringLiteral("2001"), QStringLiteral("2002") }));
     // Order 2 awaits approval (99); order 4 has no quote at all.
-    EXPECT_EQ(items(common.GetListaOrcamentos(false)), QSet<QString>({QStringLiteral("0"), QStringLiteral("2001")}));
+    EXPECT_EQ(items(common.GetListaOrcamentos(false)), QSet<QString>({ QStringLiteral("0"), QStringLiteral("2001") }));
     run(QStringLiteral("update PEDIDOS set QVRADM_ORCAMENTO = null"));
     EXPECT_EQ(common.GetListaOrcamentos(true), QString());
 }
@@ -212,8 +214,8 @@ TEST_F(CommonQueries, EmailPassword_RoundTripsThroughItsEncoding)
 {
     const QString key = TDbaCommon::GetKeyCfgEmail();
     EXPECT_EQ(key, QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]"));
-    for (const QString &password : {QString(), QStringLiteral("s3nh@"), QStringLiteral("Ação çé ü 🙂"),
-                                    QString(120, QLatin1Char('x')), QStringLiteral("with\r\nbreak")}) {
+    for (const QString &password : { QString(), QStringLiteral("s3nh@"), QStringLiteral("Ação çé ü 🙂"),
+             QString(120, QLatin1Char('x')), QStringLiteral("with\r\nbreak") }) {
         const QString stored = TDbaCommon::Encrypt(password, key);
         EXPECT_FALSE(stored.contains(password.isEmpty() ? key : password));
         for (const QString &line : stored.split(QStringLiteral("\r\n")))
@@ -228,8 +230,8 @@ TEST_F(CommonQueries, EmailPassword_RoundTripsThroughItsEncoding)
 TEST_F(CommonQueries, StoredPasswordThatIsNotBase64_ReadsAsEmpty)
 {
     const QString key = TDbaCommon::GetKeyCfgEmail();
-    for (const QString &stored : {QStringLiteral("not base64!"), QStringLiteral("@@@@"), QStringLiteral("ção="),
-                                  QStringLiteral("/w=="), QStringLiteral("W0td YWJj")})
+    for (const QString &stored : { QStringLiteral("not base64!"), QStringLiteral("@@@@"), QStringLiteral("ção="),
+             QStringLiteral("/w=="), QStringLiteral("W0td YWJj") })
         EXPECT_EQ(TDbaCommon::Decrypt(stored, key), QString()) << qPrintable(stored);
 }
 
@@ -240,4 +242,25 @@ TEST_F(CommonQueries, EmailKey_ComesFromTheSettingsFile)
         settings.setValue(QString::fromLatin1(TQvrSettings::EmailCipherKey.key), QStringLiteral("[OUTRA]"));
     }
     EXPECT_EQ(TDbaCommon::GetKeyCfgEmail(), QStringLiteral("[OUTRA]"));
+}
+
+TEST_F(CommonQueries, ReadScope_CommitsItsOwnTransactionButNeverTheCallers)
+{
+    {
+        TDbaReadScope read;
+        EXPECT_TRUE(connection.InTransaction());
+        EXPECT_EQ(TDbaCommon().GetStatusPedido(3)->RecordCount(), 2);
+    }
+    EXPECT_FALSE(connection.InTransaction());
+
+    // A write of the caller stays the caller's to roll back.
+    connection.StartTransaction();
+    run(QStringLiteral("update PEDIDOS set STATUS = 5 where PEDIDO = 1"));
+    {
+        TDbaReadScope read;
+        EXPECT_EQ(TDbaCommon().GetStatusPedido(1)->RecordCount(), 0);
+    }
+    EXPECT_TRUE(connection.InTransaction());
+    connection.RollbackTransaction();
+    EXPECT_EQ(value(QStringLiteral("select STATUS from PEDIDOS where PEDIDO = 1")).toInt(), 0);
 }

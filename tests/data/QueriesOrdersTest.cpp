@@ -16,8 +16,7 @@ using namespace queries;
 
 namespace {
 
-class OrderQueries : public QueriesDatabase
-{
+class OrderQueries : public QueriesDatabase {
 protected:
     QList<int> listed(const TDbaFilterPedido &filter)
     {
@@ -29,8 +28,7 @@ protected:
     int orderCount() { return value(QStringLiteral("select count(*) from PEDIDOS")).toInt(); }
 };
 
-struct FilterCase
-{
+struct FilterCase {
     const char *name;
     std::function<void(TDbaFilterPedido &)> fill;
     QList<int> orders;
@@ -41,41 +39,43 @@ struct FilterCase
 TEST_F(OrderQueries, Filters_SelectTheMatchingOrders)
 {
     const FilterCase cases[] = {
-        {"empty filter", [](TDbaFilterPedido &) {}, {1, 2, 3, 4}},
-        {"only the start of the period",
-         [](TDbaFilterPedido &f) { f.Periodo().SetDataInicial(day(2024, 5, 3)); }, {1, 2, 3, 4}},
-        {"issue period",
-         [](TDbaFilterPedido &f) {
-             f.Periodo().SetDataInicial(day(2024, 5, 2));
-             f.Periodo().SetDataFinal(day(2024, 5, 3));
-         },
-         {1, 2}},
-        {"delivery period",
-         [](TDbaFilterPedido &f) {
-             f.SetTipoPeriodo(TDbaTipoPeriodo::tpEntrega);
-             f.Periodo().SetDataInicial(day(2024, 5, 12));
-             f.Periodo().SetDataFinal(day(2024, 6, 1, 18, 30));
-         },
-         {1, 2, 4}},
-        {"order number", [](TDbaFilterPedido &f) { f.SetCodigoPedido(2); }, {2}},
-        {"customer code", [](TDbaFilterPedido &f) { f.SetCodigoCliente(1); }, {1, 4}},
-        {"every branch", [](TDbaFilterPedido &f) { f.SetCnpjFilial(QStringLiteral("ALL")); }, {1, 2, 3, 4}},
-        {"one branch", [](TDbaFilterPedido &f) { f.SetCnpjFilial(kNorte); }, {2, 3}},
-        {"branch text with a quote", [](TDbaFilterPedido &f) { f.SetCnpjFilial(QStringLiteral("x' or '1'='1")); }, {}},
-        {"pending and generated", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral("0,1")); }, {1, 4}},
-        {"status list with blanks", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral(" 2 , 99 ")); }, {2, 3}},
-        {"collection of the trousers", [](TDbaFilterPedido &f) { f.SetColecao(2); }, {1, 3}},
-        {"customer name, any case", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("beta")); }, {2}},
-        {"customer document", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("123.456")); }, {3}},
-        {"customer text with SQL", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("%' or 1=1 --")); }, {}},
-        {"customer wildcard taken literally", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("_")); }, {}},
-        {"criteria together",
-         [](TDbaFilterPedido &f) {
-             f.SetCodigoCliente(1);
-             f.SetListaStatus(QStringLiteral("0"));
-             f.SetCnpjFilial(kCentro);
-         },
-         {1}},
+        { "empty filter", [](TDbaFilterPedido &) {}, { 1, 2, 3, 4 } },
+        { "only the start of the period", [](TDbaFilterPedido &f) { f.Periodo().SetDataInicial(day(2024, 5, 3)); },
+            { 1, 2, 3, 4 } },
+        { "issue period",
+            [](TDbaFilterPedido &f) {
+                f.Periodo().SetDataInicial(day(2024, 5, 2));
+                f.Periodo().SetDataFinal(day(2024, 5, 3));
+            },
+            { 1, 2 } },
+        { "delivery period",
+            [](TDbaFilterPedido &f) {
+                f.SetTipoPeriodo(TDbaTipoPeriodo::tpEntrega);
+                f.Periodo().SetDataInicial(day(2024, 5, 12));
+                f.Periodo().SetDataFinal(day(2024, 6, 1, 18, 30));
+            },
+            { 1, 2, 4 } },
+        { "order number", [](TDbaFilterPedido &f) { f.SetCodigoPedido(2); }, { 2 } },
+        { "customer code", [](TDbaFilterPedido &f) { f.SetCodigoCliente(1); }, { 1, 4 } },
+        { "every branch", [](TDbaFilterPedido &f) { f.SetCnpjFilial(QStringLiteral("ALL")); }, { 1, 2, 3, 4 } },
+        { "one branch", [](TDbaFilterPedido &f) { f.SetCnpjFilial(kNorte); }, { 2, 3 } },
+        { "branch text with a quote", [](TDbaFilterPedido &f) { f.SetCnpjFilial(QStringLiteral("x' or '1'='1")); },
+            {} },
+        { "pending and generated", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral("0,1")); }, { 1, 4 } },
+        { "status list with blanks", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral(" 2 , 99 ")); },
+            { 2, 3 } },
+        { "collection of the trousers", [](TDbaFilterPedido &f) { f.SetColecao(2); }, { 1, 3 } },
+        { "customer name, any case", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("beta")); }, { 2 } },
+        { "customer document", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("123.456")); }, { 3 } },
+        { "customer text with SQL", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("%' or 1=1 --")); }, {} },
+        { "customer wildcard taken literally", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("_")); }, {} },
+        { "criteria together",
+            [](TDbaFilterPedido &f) {
+                f.SetCodigoCliente(1);
+                f.SetListaStatus(QStringLiteral("0"));
+                f.SetCnpjFilial(kCentro);
+            },
+            { 1 } },
     };
     for (const FilterCase &c : cases) {
         TDbaFilterPedido filter;
@@ -86,9 +86,8 @@ TEST_F(OrderQueries, Filters_SelectTheMatchingOrders)
 
 TEST_F(OrderQueries, StatusListThatIsNotNumbers_IsRefusedAndChangesNothing)
 {
-    for (const QString &bad : {QStringLiteral("0,1);delete from PEDIDOS"), QStringLiteral("0,,1"),
-                               QStringLiteral("0;1"), QStringLiteral("1 2"), QStringLiteral("abc"),
-                               QStringLiteral("99999999999")}) {
+    for (const QString &bad : { QStringLiteral("0,1);delete from PEDIDOS"), QStringLiteral("0,,1"),
+             QStringLiteral("0;1"), QStringLiteral("1 2"), QStringLiteral("abc"), QStringLiteral("99999999999") }) {
         TDbaFilterPedido filter;
         filter.SetListaStatus(bad);
         TDbaListPedidos list;
@@ -116,8 +115,8 @@ TEST_F(OrderQueries, OrdersDataSet_CarriesNamesTotalsAndMoneyFormats)
     // The amount due, as the order form's totals give it.
     EXPECT_DOUBLE_EQ(orders->FieldByName(QStringLiteral("TOTAL_PEDIDO_LIQUIDO"))->AsFloat(), 185.0);
     EXPECT_EQ(orders->FieldByName(QStringLiteral("CNPJ_FILIAL"))->AsString(), kCentro);
-    for (const char *money : {"TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO",
-                              "TOTAL_PEDIDO_LIQUIDO"})
+    for (const char *money :
+        { "TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO", "TOTAL_PEDIDO_LIQUIDO" })
         EXPECT_EQ(orders->FieldByName(QString::fromLatin1(money))->DisplayFormat(), QStringLiteral("###,###,##0.00"))
             << money;
     EXPECT_EQ(orders->FieldByName(QStringLiteral("TOTAL_PEDIDO_LIQUIDO"))->DisplayText(), QStringLiteral("185,00"));
@@ -199,8 +198,7 @@ TEST_F(OrderQueries, Items_ComeInSequenceWithSizesAndDeliveryDays)
 
 TEST_F(OrderQueries, GradeGridOfOneItem_HasEverySizeWithQuantityStockAndSurcharge)
 {
-    struct Case
-    {
+    struct Case {
         int filial;
         int tabela;
         QList<double> quantities;
@@ -208,13 +206,14 @@ TEST_F(OrderQueries, GradeGridOfOneItem_HasEverySizeWithQuantityStockAndSurcharg
         QList<double> surcharges;
     };
     const Case cases[] = {
-        {1, 1, {1, 0, 2}, {10, 12, 8}, {0, 0, 1.0}},
-        {2, 2, {1, 0, 2}, {0, 5, 0}, {0, 0, 1.5}},
-        {9, 9, {1, 0, 2}, {0, 0, 0}, {0, 0, 0}},
+        { 1, 1, { 1, 0, 2 }, { 10, 12, 8 }, { 0, 0, 1.0 } },
+        { 2, 2, { 1, 0, 2 }, { 0, 5, 0 }, { 0, 0, 1.5 } },
+        { 9, 9, { 1, 0, 2 }, { 0, 0, 0 }, { 0, 0, 0 } },
     };
     TDbaListPedidos list;
     for (const Case &c : cases) {
-        std::unique_ptr<QSqlQuery> grid = list.GetPedidosItensGrades(1, 1, QStringLiteral("CAM01-AZ"), c.filial, c.tabela);
+        std::unique_ptr<QSqlQuery> grid
+            = list.GetPedidosItensGrades(1, 1, QStringLiteral("CAM01-AZ"), c.filial, c.tabela);
         QStringList sizes;
         QList<double> quantities, stock, surcharges;
         while (grid->next()) {
@@ -224,14 +223,13 @@ TEST_F(OrderQueries, GradeGridOfOneItem_HasEverySizeWithQuantityStockAndSurcharg
             surcharges << grid->value(QStringLiteral("VALOR_ACRESCIMO")).toDouble();
             EXPECT_EQ(grid->value(QStringLiteral("IMAGEM48X48")).toByteArray(), kFotoAzul);
         }
-        EXPECT_EQ(sizes, QStringList({QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G")}));
+        EXPECT_EQ(sizes, QStringList({ QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G") }));
         EXPECT_EQ(quantities, c.quantities) << "branch " << c.filial;
         EXPECT_EQ(stock, c.stock) << "branch " << c.filial;
         EXPECT_EQ(surcharges, c.surcharges) << "table " << c.tabela;
     }
 
-    std::unique_ptr<QSqlQuery> injected
-        = list.GetPedidosItensGrades(1, 1, QStringLiteral("CAM01-AZ' or '1'='1"), 1, 1);
+    std::unique_ptr<QSqlQuery> injected = list.GetPedidosItensGrades(1, 1, QStringLiteral("CAM01-AZ' or '1'='1"), 1, 1);
     EXPECT_FALSE(injected->next());
 }
 
@@ -253,7 +251,7 @@ TEST_F(OrderQueries, GradeGridIntoDataSet_TakesOrderAndSequenceFromTheArguments)
     ASSERT_EQ(grid.RecordCount(), 3);
     EXPECT_EQ(grid.CurrentRow(), 0);
     EXPECT_EQ(grid.Field(4)->DisplayFormat(), QStringLiteral("#.###"));
-    const QList<double> quantities = {0, 1, 1};
+    const QList<double> quantities = { 0, 1, 1 };
     for (int row = 0; row < 3; ++row) {
         // Size P has no row in item 2, yet carries the order and the item.
         EXPECT_EQ(grid.ValueAt(row, 0).toInt(), 1);
@@ -277,7 +275,7 @@ TEST_F(OrderQueries, Export_LeavesOutAwaitingApprovalAndSynchronizedOrders)
     TDbaListPedidos list;
     std::unique_ptr<QSqlQuery> pending = list.GetExportarPedido();
     EXPECT_EQ(pending->record().count(), 74);
-    EXPECT_EQ(orderNumbers(*pending), QList<int>({1, 4}));
+    EXPECT_EQ(orderNumbers(*pending), QList<int>({ 1, 4 }));
 
     std::unique_ptr<TDataSetVirtual> orders = list.GetExportarPedidoCds();
     ASSERT_EQ(orders->RecordCount(), 2);
@@ -290,13 +288,12 @@ TEST_F(OrderQueries, Export_LeavesOutAwaitingApprovalAndSynchronizedOrders)
     // Once synchronized, an order is no longer offered.
     run(QStringLiteral("update PEDIDOS set QVRADM_SINCRONIZADO = 1 where PEDIDO = 1"));
     std::unique_ptr<QSqlQuery> after = list.GetExportarPedido();
-    EXPECT_EQ(orderNumbers(*after), QList<int>({4}));
+    EXPECT_EQ(orderNumbers(*after), QList<int>({ 4 }));
 }
 
 TEST_F(OrderQueries, ExportItems_MergeOneProductAtOnePrice)
 {
-    struct Line
-    {
+    struct Line {
         QString produto;
         double unitario;
         int sequencia;
@@ -306,11 +303,11 @@ TEST_F(OrderQueries, ExportItems_MergeOneProductAtOnePrice)
     const auto linesOf = [](QSqlQuery &reader) {
         QList<Line> lines;
         while (reader.next()) {
-            lines.append({reader.value(QStringLiteral("PRODUTO")).toString(),
-                          reader.value(QStringLiteral("VALOR_UNITARIO")).toDouble(),
-                          reader.value(QStringLiteral("SEQUENCIA")).toInt(),
-                          reader.value(QStringLiteral("QUANTIDADE")).toDouble(),
-                          reader.value(QStringLiteral("VALOR_TOTAL")).toDouble()});
+            lines.append({ reader.value(QStringLiteral("PRODUTO")).toString(),
+                reader.value(QStringLiteral("VALOR_UNITARIO")).toDouble(),
+                reader.value(QStringLiteral("SEQUENCIA")).toInt(),
+                reader.value(QStringLiteral("QUANTIDADE")).toDouble(),
+                reader.value(QStringLiteral("VALOR_TOTAL")).toDouble() });
             EXPECT_EQ(reader.value(QStringLiteral("GRADE_PRODUTO")).toInt(), 0);
         }
         std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
@@ -343,9 +340,11 @@ TEST_F(OrderQueries, ExportItems_MergeOneProductAtOnePrice)
     QMap<QString, double> sizes;
     while (grade->next())
         sizes[grade->value(QStringLiteral("GRADE")).toString()] = grade->value(QStringLiteral("QUANTIDADE")).toDouble();
-    EXPECT_EQ(sizes, (QMap<QString, double>{{QStringLiteral("gd01"), 1}, {QStringLiteral("gd02"), 1},
-                                            {QStringLiteral("gd03"), 3}}));
-    run(QStringLiteral("update PEDIDOS_ITENS_GRADE set QUANTIDADE = 0 where PEDIDO = 1 and SEQUENCIA = 1 and GRADE = 1"));
+    EXPECT_EQ(sizes,
+        (QMap<QString, double> {
+            { QStringLiteral("gd01"), 1 }, { QStringLiteral("gd02"), 1 }, { QStringLiteral("gd03"), 3 } }));
+    run(QStringLiteral(
+        "update PEDIDOS_ITENS_GRADE set QUANTIDADE = 0 where PEDIDO = 1 and SEQUENCIA = 1 and GRADE = 1"));
     std::unique_ptr<QSqlQuery> without = list.GetExportarPedidoItensGrade(1, QStringLiteral("CAM01-AZ"));
     QStringList codes;
     while (without->next())
@@ -368,10 +367,10 @@ TEST_F(OrderQueries, ColourVariations_OfAReferenceWithPriceStockAndPicture)
         pictures << !colours->isNull(QStringLiteral("IMAGEM48X48"));
     }
     // The base product itself is no variation.
-    EXPECT_EQ(products, QStringList({QStringLiteral("CAM01-AZ"), QStringLiteral("CAM01-VM")}));
-    EXPECT_EQ(prices, QList<double>({20.0, 22.0}));
-    EXPECT_EQ(stock, QList<double>({30.0, 7.0}));
-    EXPECT_EQ(pictures, QList<bool>({true, false}));
+    EXPECT_EQ(products, QStringList({ QStringLiteral("CAM01-AZ"), QStringLiteral("CAM01-VM") }));
+    EXPECT_EQ(prices, QList<double>({ 20.0, 22.0 }));
+    EXPECT_EQ(stock, QList<double>({ 30.0, 7.0 }));
+    EXPECT_EQ(pictures, QList<bool>({ true, false }));
 
     std::unique_ptr<QSqlQuery> injected
         = TDbaStatement::Open(TDAOPedidos::GetSQLProdutoVariacao(1, QStringLiteral("CAM01' or ''='"), 1));
@@ -385,30 +384,30 @@ TEST_F(OrderQueries, ColourVariationsBySize_CarryTheQuantitiesOfTheOrder)
     QStringList rows;
     while (sizes->next())
         rows << sizes->value(QStringLiteral("PRODUTO")).toString() + QLatin1Char('/')
-                    + sizes->value(QStringLiteral("TAMANHO")).toString() + QLatin1Char('=')
-                    + QString::number(sizes->value(QStringLiteral("QUANTIDADE")).toDouble()) + QLatin1Char('/')
-                    + QString::number(sizes->value(QStringLiteral("ESTOQUE")).toDouble()) + QLatin1Char('/')
-                    + QString::number(sizes->value(QStringLiteral("VALOR_ACRESCIMO")).toDouble());
-    EXPECT_EQ(rows, QStringList({QStringLiteral("CAM01-AZ/P=0/10/0"), QStringLiteral("CAM01-AZ/M=2/12/0"),
-                                 QStringLiteral("CAM01-AZ/G=0/8/1.5"), QStringLiteral("CAM01-VM/P=0/0/0"),
-                                 QStringLiteral("CAM01-VM/M=0/0/0"), QStringLiteral("CAM01-VM/G=0/0/0")}));
+                + sizes->value(QStringLiteral("TAMANHO")).toString() + QLatin1Char('=')
+                + QString::number(sizes->value(QStringLiteral("QUANTIDADE")).toDouble()) + QLatin1Char('/')
+                + QString::number(sizes->value(QStringLiteral("ESTOQUE")).toDouble()) + QLatin1Char('/')
+                + QString::number(sizes->value(QStringLiteral("VALOR_ACRESCIMO")).toDouble());
+    EXPECT_EQ(rows,
+        QStringList({ QStringLiteral("CAM01-AZ/P=0/10/0"), QStringLiteral("CAM01-AZ/M=2/12/0"),
+            QStringLiteral("CAM01-AZ/G=0/8/1.5"), QStringLiteral("CAM01-VM/P=0/0/0"),
+            QStringLiteral("CAM01-VM/M=0/0/0"), QStringLiteral("CAM01-VM/G=0/0/0") }));
 }
 
 TEST_F(OrderQueries, ItemOfAProduct_IsFoundOrReportedMissing)
 {
-    struct Case
-    {
+    struct Case {
         int pedido;
         QString produto;
         int sequencia;
         double quantidade;
     };
     const Case cases[] = {
-        {3, QStringLiteral("CAM01-AZ"), 2, 2.0},
-        {3, QStringLiteral("CAL01"), 1, 1.0},
-        {3, QStringLiteral("MEIA"), -1, 0.0},
-        {999, QStringLiteral("CAL01"), -1, 0.0},
-        {3, QStringLiteral("CAL01' or '1'='1"), -1, 0.0},
+        { 3, QStringLiteral("CAM01-AZ"), 2, 2.0 },
+        { 3, QStringLiteral("CAL01"), 1, 1.0 },
+        { 3, QStringLiteral("MEIA"), -1, 0.0 },
+        { 999, QStringLiteral("CAL01"), -1, 0.0 },
+        { 3, QStringLiteral("CAL01' or '1'='1"), -1, 0.0 },
     };
     for (const Case &c : cases) {
         int sequencia = 99;
@@ -431,7 +430,7 @@ TEST_F(OrderQueries, OrderTotals_DiscountTheProductsButNotTheSurcharges)
     EXPECT_DOUBLE_EQ(discount, 20.0);
     EXPECT_DOUBLE_EQ(net, 185.0);
 
-    for (int pedido : {0, -5, 4, 999}) {
+    for (int pedido : { 0, -5, 4, 999 }) {
         TDAOPedidos::Totais(pedido, items, quantity, products, discount, net, surcharge);
         EXPECT_EQ(items, 0) << pedido;
         EXPECT_DOUBLE_EQ(products + discount + net + surcharge + quantity, 0.0) << pedido;
@@ -451,9 +450,9 @@ TEST_F(OrderQueries, PriceTableChange_RepricesItemsAndSizeSurcharges)
     EXPECT_DOUBLE_EQ(discount, 24.5);
     EXPECT_DOUBLE_EQ(net, 231.0);
     // The other orders keep their prices.
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select VALOR_UNITARIO from PEDIDOS_ITENS where PEDIDO = 2 and SEQUENCIA = 3"))
-                         .toDouble(),
-                     20.0);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("select VALOR_UNITARIO from PEDIDOS_ITENS where PEDIDO = 2 and SEQUENCIA = 3")).toDouble(),
+        20.0);
 
     EXPECT_FALSE(TDAOPedidos::RecalularTabelaPreco(0, 1));
 }
@@ -469,8 +468,8 @@ TEST_F(OrderQueries, DeliveryTypes_AreBoundWithTheFirstChosen)
     EXPECT_EQ(combo.KeyField, QStringLiteral("TIPO_ENTREGA_ID"));
     EXPECT_EQ(combo.ListField, QStringLiteral("TIPENT_DESCRICAO"));
     EXPECT_EQ(combo.KeyValue.toInt(), 1);
-    EXPECT_EQ(combo.ListSource->ValueAt(0, QStringLiteral("TIPENT_DESCRICAO")).toString(),
-              QStringLiteral("Transportadora"));
+    EXPECT_EQ(
+        combo.ListSource->ValueAt(0, QStringLiteral("TIPENT_DESCRICAO")).toString(), QStringLiteral("Transportadora"));
 
     run(QStringLiteral("delete from TIPOS_ENTREGAS"));
     TLookupBinding empty;
@@ -490,9 +489,9 @@ TEST_F(OrderQueries, Duplicate_CopiesItemsAndSizesForAnotherCustomer)
     TDbaDuplicarPedido duplicar;
     const int novo = duplicar.DuplicarPedido(1, kBeta);
     ASSERT_EQ(novo, 5);
-    EXPECT_EQ(value(QStringLiteral("select CNPJ_CLIENTE from PEDIDOS where PEDIDO = ?"), {novo}).toString(), kBeta);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = ?"), {novo}).toInt(), 3);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from PEDIDOS_ITENS_GRADE where PEDIDO = ?"), {novo}).toInt(), 5);
+    EXPECT_EQ(value(QStringLiteral("select CNPJ_CLIENTE from PEDIDOS where PEDIDO = ?"), { novo }).toString(), kBeta);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = ?"), { novo }).toInt(), 3);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PEDIDOS_ITENS_GRADE where PEDIDO = ?"), { novo }).toInt(), 5);
 
     int items = 0;
     double quantity = 0, products = 0, discount = 0, net = 0, surcharge = 0;
@@ -502,7 +501,7 @@ TEST_F(OrderQueries, Duplicate_CopiesItemsAndSizesForAnotherCustomer)
     // The copy is a new pending order, so it is offered for export.
     TDbaListPedidos list;
     std::unique_ptr<QSqlQuery> pending = list.GetExportarPedido();
-    EXPECT_EQ(orderNumbers(*pending), QList<int>({1, 4, novo}));
+    EXPECT_EQ(orderNumbers(*pending), QList<int>({ 1, 4, novo }));
 }
 
 TEST_F(OrderQueries, DuplicateOfWhatDoesNotExist_ReturnsZeroAndWritesNothing)

@@ -10,17 +10,17 @@ using namespace queries;
 
 namespace {
 
-class ProductQueries : public QueriesDatabase
-{
+class ProductQueries : public QueriesDatabase {
 protected:
     int stockRows(const QString &produto)
     {
-        return value(QStringLiteral("select count(*) from PRODUTOS_ESTOQUE where PRODUTO = ?"), {produto}).toInt();
+        return value(QStringLiteral("select count(*) from PRODUTOS_ESTOQUE where PRODUTO = ?"), { produto }).toInt();
     }
 
     int surchargeRows(const QString &produto)
     {
-        return value(QStringLiteral("select count(*) from PRODUTOS_TABELA_GRADE where PRODUTO = ?"), {produto}).toInt();
+        return value(QStringLiteral("select count(*) from PRODUTOS_TABELA_GRADE where PRODUTO = ?"), { produto })
+            .toInt();
     }
 
     QList<int> activeFlags()
@@ -36,20 +36,21 @@ protected:
 
 TEST_F(ProductQueries, ProductList_ShowsActiveReferencesUnlessAskedForMore)
 {
-    struct Case
-    {
+    struct Case {
         bool inativos;
         bool variacoes;
         QStringList products;
     };
     const Case cases[] = {
-        {false, false, {QStringLiteral("CAL01"), QStringLiteral("CAM01")}},
-        {true, false, {QStringLiteral("CAL01"), QStringLiteral("CAM01"), QStringLiteral("MEIA")}},
-        {false, true,
-         {QStringLiteral("CAL01"), QStringLiteral("CAM01"), QStringLiteral("CAM01-AZ"), QStringLiteral("CAM01-VM")}},
+        { false, false, { QStringLiteral("CAL01"), QStringLiteral("CAM01") } },
+        { true, false, { QStringLiteral("CAL01"), QStringLiteral("CAM01"), QStringLiteral("MEIA") } },
+        { false, true,
+            { QStringLiteral("CAL01"), QStringLiteral("CAM01"), QStringLiteral("CAM01-AZ"),
+                QStringLiteral("CAM01-VM") } },
     };
     for (const Case &c : cases) {
-        std::unique_ptr<TDataSetVirtual> list(TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(c.inativos, c.variacoes)));
+        std::unique_ptr<TDataSetVirtual> list(
+            TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(c.inativos, c.variacoes)));
         QStringList products;
         for (list->First(); !list->Eof(); list->Next())
             products << list->FieldByName(QStringLiteral("PRODUTO"))->AsString();
@@ -70,20 +71,19 @@ TEST_F(ProductQueries, ProductList_ShowsActiveReferencesUnlessAskedForMore)
 
 TEST_F(ProductQueries, StockHandlingAndDescription_OfKnownAndUnknownCodes)
 {
-    struct Case
-    {
+    struct Case {
         QString produto;
         int gestor;
         QString status;
         QString descricao;
     };
     const Case cases[] = {
-        {QStringLiteral("CAM01-AZ"), 0, QStringLiteral("Pronta Entrega"), QStringLiteral("Camiseta básica azul")},
-        {QStringLiteral("CAL01"), 1, QStringLiteral("Pedido"), QStringLiteral("Calça jeans")},
-        {QStringLiteral("MEIA"), 2, QStringLiteral("Indisponível"), QStringLiteral("Meia")},
-        {QStringLiteral("XX"), -1, QString(), QString()},
-        {QStringLiteral("   "), -1, QString(), QString()},
-        {QStringLiteral("MEIA' or '1'='1"), -1, QString(), QString()},
+        { QStringLiteral("CAM01-AZ"), 0, QStringLiteral("Pronta Entrega"), QStringLiteral("Camiseta básica azul") },
+        { QStringLiteral("CAL01"), 1, QStringLiteral("Pedido"), QStringLiteral("Calça jeans") },
+        { QStringLiteral("MEIA"), 2, QStringLiteral("Indisponível"), QStringLiteral("Meia") },
+        { QStringLiteral("XX"), -1, QString(), QString() },
+        { QStringLiteral("   "), -1, QString(), QString() },
+        { QStringLiteral("MEIA' or '1'='1"), -1, QString(), QString() },
     };
     for (const Case &c : cases) {
         QString status = QStringLiteral("stale");
@@ -98,8 +98,8 @@ TEST_F(ProductQueries, Deliveries_ListEachTermOfTheOrderWithItsDate)
     EXPECT_EQ(TDAOProdutos::GetEntregas(1), QStringLiteral("Pronta entrega (5 dias): 07/05/2024"));
     const QStringList entries = TDAOProdutos::GetEntregas(2).split(QStringLiteral(",   "));
     EXPECT_EQ(QSet<QString>(entries.begin(), entries.end()),
-              QSet<QString>({QStringLiteral("Pronta entrega (5 dias): 08/05/2024"),
-                             QStringLiteral("Sob encomenda (30 dias): 02/06/2024")}));
+        QSet<QString>({ QStringLiteral("Pronta entrega (5 dias): 08/05/2024"),
+            QStringLiteral("Sob encomenda (30 dias): 02/06/2024") }));
     EXPECT_EQ(TDAOProdutos::GetEntregas(4), QString());
     EXPECT_EQ(TDAOProdutos::GetEntregas(0), QString());
 }
@@ -112,7 +112,7 @@ TEST_F(ProductQueries, StockRows_AreWrittenReplacedAndEmptied)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ESTOQUE from PRODUTOS_ESTOQUE where PRODUTO = 'CAM01-AZ'"
                                           " and GRADE = 0 and FILIAL = 1"))
                          .toDouble(),
-                     12.5);
+        12.5);
     // The same position twice is refused and leaves the first balance.
     EXPECT_FALSE(TDAOProdutos::SalvarEstoque(QStringLiteral("CAM01-AZ"), 0, 1, 99));
     EXPECT_EQ(stockRows(QStringLiteral("CAM01-AZ")), 3);
@@ -130,19 +130,18 @@ TEST_F(ProductQueries, Surcharges_AreWrittenOnlyWhenEveryPartIsGiven)
     EXPECT_EQ(surchargeRows(QStringLiteral("CAM01-AZ")), 0);
     EXPECT_EQ(surchargeRows(QStringLiteral("CAL01")), 2);
 
-    struct Case
-    {
+    struct Case {
         QString produto;
         int posicao;
         int tabela;
         double valor;
     };
     const Case refused[] = {
-        {QStringLiteral("CAM01-AZ"), 1, 1, 0.0},
-        {QStringLiteral("CAM01-AZ"), 1, 1, -2.0},
-        {QStringLiteral("CAM01-AZ"), 0, 1, 2.0},
-        {QStringLiteral("CAM01-AZ"), 1, 0, 2.0},
-        {QStringLiteral("  "), 1, 1, 2.0},
+        { QStringLiteral("CAM01-AZ"), 1, 1, 0.0 },
+        { QStringLiteral("CAM01-AZ"), 1, 1, -2.0 },
+        { QStringLiteral("CAM01-AZ"), 0, 1, 2.0 },
+        { QStringLiteral("CAM01-AZ"), 1, 0, 2.0 },
+        { QStringLiteral("  "), 1, 1, 2.0 },
     };
     for (const Case &c : refused)
         EXPECT_FALSE(TDAOProdutos::SetAcrescimo(c.produto, c.posicao, c.tabela, c.valor)) << c.posicao << c.valor;
@@ -152,32 +151,32 @@ TEST_F(ProductQueries, Surcharges_AreWrittenOnlyWhenEveryPartIsGiven)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select VALOR_ACRESCIMO from PRODUTOS_TABELA_GRADE"
                                           " where PRODUTO = 'CAM01-AZ' and GRADE = 2 and TABELA = 1"))
                          .toDouble(),
-                     0.75);
+        0.75);
 }
 
 TEST_F(ProductQueries, Inactivation_KeepsOnlyTheCollectionsListed)
 {
     // CAL01, CAM01, CAM01-AZ, CAM01-VM, MEIA
     EXPECT_FALSE(TDAOProdutos::InativarProdutos(QStringLiteral("  ")));
-    EXPECT_EQ(activeFlags(), QList<int>({1, 1, 1, 1, 0}));
+    EXPECT_EQ(activeFlags(), QList<int>({ 1, 1, 1, 1, 0 }));
 
-    for (const QString &bad : {QStringLiteral("1);delete from PRODUTOS;--"), QStringLiteral("1,,2"),
-                               QStringLiteral("1 or 1=1")}) {
+    for (const QString &bad :
+        { QStringLiteral("1);delete from PRODUTOS;--"), QStringLiteral("1,,2"), QStringLiteral("1 or 1=1") }) {
         QString message;
         EXPECT_FALSE(TDAOProdutos::InativarProdutos(bad, &message)) << qPrintable(bad);
         EXPECT_TRUE(message.contains(bad)) << qPrintable(message);
     }
-    EXPECT_EQ(activeFlags(), QList<int>({1, 1, 1, 1, 0}));
+    EXPECT_EQ(activeFlags(), QList<int>({ 1, 1, 1, 1, 0 }));
 
     EXPECT_TRUE(TDAOProdutos::InativarProdutos(QStringLiteral("1,3")));
-    EXPECT_EQ(activeFlags(), QList<int>({0, 1, 1, 1, 0}));
+    EXPECT_EQ(activeFlags(), QList<int>({ 0, 1, 1, 1, 0 }));
 }
 
 TEST_F(ProductQueries, Notices_AreStoredByIdAndShownWhileValid)
 {
     const double today = TQvrDateTime::Today();
-    ASSERT_TRUE(TDAOProdutos::Aviso(1, QStringLiteral("Falta"), QStringLiteral("CAL01"), today - 10, today - 1,
-                                    QStringLiteral("Vencido"), 1));
+    ASSERT_TRUE(TDAOProdutos::Aviso(
+        1, QStringLiteral("Falta"), QStringLiteral("CAL01"), today - 10, today - 1, QStringLiteral("Vencido"), 1));
     QString message = QStringLiteral("stale");
     bool blocked = true;
     EXPECT_FALSE(TDAOProdutos::AvisoProduto(QStringLiteral("CAL01"), message, blocked));
@@ -186,7 +185,7 @@ TEST_F(ProductQueries, Notices_AreStoredByIdAndShownWhileValid)
 
     // The same id replaces the notice.
     ASSERT_TRUE(TDAOProdutos::Aviso(1, QStringLiteral("Falta"), QStringLiteral("CAL01"), today - 10, today,
-                                    QStringLiteral("  Sem tecido até maio  "), 1));
+        QStringLiteral("  Sem tecido até maio  "), 1));
     EXPECT_EQ(value(QStringLiteral("select count(*) from PRODUTOS_AVISOS")).toInt(), 1);
     EXPECT_TRUE(TDAOProdutos::AvisoProduto(QStringLiteral("CAL01"), message, blocked));
     EXPECT_EQ(message, QStringLiteral("[ Código: CAL01 ]\rSem tecido até maio\rStatus: BLOQUEADO"));
@@ -207,18 +206,18 @@ TEST_F(ProductQueries, Pictures_AreStoredFromBase64AndRefusedOtherwise)
     const QString encoded = QString::fromLatin1(picture.toBase64());
     EXPECT_TRUE(TDAOProdutos::ImagemProduto(QStringLiteral(" CAL01 "), encoded));
     EXPECT_EQ(value(QStringLiteral("select IMAGEM48X48 from PRODUTO_IMAGENS where PRODUTO = 'CAL01'")).toByteArray(),
-              picture);
+        picture);
 
     // Base64 in lines replaces the stored picture.
     const QByteArray other = QByteArray(120, '\x01');
     const QByteArray lines = other.toBase64();
-    EXPECT_TRUE(TDAOProdutos::ImagemProduto(QStringLiteral("CAM01-AZ"),
-                                            QString::fromLatin1(lines.left(76) + "\r\n" + lines.mid(76))));
+    EXPECT_TRUE(TDAOProdutos::ImagemProduto(
+        QStringLiteral("CAM01-AZ"), QString::fromLatin1(lines.left(76) + "\r\n" + lines.mid(76))));
     EXPECT_EQ(value(QStringLiteral("select IMAGEM48X48 from PRODUTO_IMAGENS where PRODUTO = 'CAM01-AZ'")).toByteArray(),
-              other);
+        other);
 
-    for (const QString &bad : {QString(), QStringLiteral("   "), QStringLiteral("não é base64"),
-                               QStringLiteral("@@@@@@@@")})
+    for (const QString &bad :
+        { QString(), QStringLiteral("   "), QStringLiteral("não é base64"), QStringLiteral("@@@@@@@@") })
         EXPECT_FALSE(TDAOProdutos::ImagemProduto(QStringLiteral("MEIA"), bad)) << qPrintable(bad);
     EXPECT_EQ(value(QStringLiteral("select count(*) from PRODUTO_IMAGENS")).toInt(), 2);
 }
