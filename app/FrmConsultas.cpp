@@ -2,6 +2,7 @@
 
 #include "FrmClientesConsulta.h"
 #include "FrmCodeListConsulta.h"
+#include "FrmLoginServidor.h"
 #include "FrmProdutosConsulta.h"
 #include "ObjClientes.h"
 #include "ObjCondicoesPagamento.h"
@@ -43,4 +44,10 @@ void TFrmConsultas::FrmProdutosConsulta(TObjProdutos *Obj)
     TFrmProdutosConsulta form;
     form.SetProduto(Obj);
     form.exec();
+}
+
+bool TFrmConsultas::frmLoginServidor(QWidget *AOwner)
+{
+    TFrmLoginServidor form(AOwner);
+    return form.exec() == QDialog::Accepted;
 }

@@ -17,4 +17,6 @@ public:
     static void FrmProdutosConsulta(TObjProdutos *Obj);
     static void FrmTabelasConsulta(TObjTabelas *Obj);
     static void FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj);
+    // The server login; true when the representative logged in.
+    static bool frmLoginServidor(QWidget *AOwner);
 };

@@ -88,6 +88,8 @@ void TFrmQuiveroRepresentantes::buildMenu()
         connect(item, &QToolButton::clicked, this, action);
     };
     enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });
+    // The synchronization window comes later; logging in already stores the representative's data.
+    enable("CtbBarraLateralCategories2Items0Click", [this] { TFrmConsultas::frmLoginServidor(this); });
     enable("CtbBarraLateralCategories2Items1Click", [] { TFrmConsultas::FrmProdutosConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items2Click", [] { TFrmConsultas::FrmCondicaoPagamentoConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items3Click", [] { TFrmConsultas::FrmTiposCobrancaConsulta(nullptr); });

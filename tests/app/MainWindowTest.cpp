@@ -66,7 +66,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
         {"CtbBarraLateralCategories2Items2Click", "Condições de Pagamentos", true},
         {"CtbBarraLateralCategories2Items3Click", "Tipos de Cobrança", true},
         {"CtbBarraLateralCategories1Items4Click", "Pedidos", false},
-        {"CtbBarraLateralCategories2Items0Click", "Sincronizar Dados e Enviar Pedidos", false},
+        {"CtbBarraLateralCategories2Items0Click", "Sincronizar Dados e Enviar Pedidos", true},
         {"CtbBarraLateralCategories3Items0Click", "e-Mail", false},
         {"CtbBarraLateralCategories3Items1Click", "Ambiente de Trabalho", true},
         {"CtbBarraLateralCategories3Items2Click", "Selecionar Ambiente", true},
