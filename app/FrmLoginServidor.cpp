@@ -41,6 +41,7 @@ TFrmLoginServidor::TFrmLoginServidor(QWidget *parent)
         if (connection->KeepConnected())
             ui->EdtSenha->setText(connection->UserPWS());
     }
+    SetStatusPanel(1, QString()); // this window's status bar carries no panels
     resize(448, 222);
     FixFormSize();
     Initialize();
