@@ -4,6 +4,8 @@
 #include "DatabaseError.h"
 #include "FirebirdDatabase.h"
 #include "QVRDir.h"
+#include "QvrDateTime.h"
+#include "QvrText.h"
 #include "QVROrmClient.h"
 #include "QvrDbaUpdateDatabase.h"
 #include "QvrSettings.h"
@@ -17,21 +19,6 @@ namespace {
 TDBConnection *g_instance = nullptr;
 int g_connectionCounter = 0;
 
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-double today()
-{
-    return QDate(1899, 12, 30).daysTo(QDate::currentDate());
-}
 
 } // namespace
 
@@ -155,7 +142,7 @@ void TDBConnection::updateSchema()
     TQvrDbaUpdateDatabase runner(GetDbxQuiveroRepres());
     runner.SetProgress(progress.get());
     if (runner.Update(FDateUpdateDB)) {
-        FDateUpdateDB = today();
+        FDateUpdateDB = TQvrDateTime::Today();
         if (TQVROrmClient *store = TQVROrmClient::Client())
             store->UpdateField(FEnvironmentID, QStringLiteral("DateUpdateDB"), QDate::currentDate().toString(Qt::ISODate));
     }
@@ -191,7 +178,7 @@ void TDBConnection::CreateDBXQuery(const QString &ASQL, const std::function<void
 
 bool TDBConnection::ExecCMDMain(const QString &SQL)
 {
-    const QString statement = trimControl(SQL);
+    const QString statement = TQvrText::Trim(SQL);
     TDBConnection *connection = Instance();
     if (statement.isEmpty() || !connection)
         return false;
@@ -213,7 +200,7 @@ namespace {
 
 QVariant firstValue(const QString &SQL)
 {
-    const QString statement = trimControl(SQL);
+    const QString statement = TQvrText::Trim(SQL);
     TDBConnection *connection = TDBConnection::Instance();
     if (statement.isEmpty() || !connection)
         return {};
@@ -233,7 +220,7 @@ int TDBConnection::GetCMDInt32(const QString &SQL)
 
 QString TDBConnection::GetCMDStr(const QString &SQL)
 {
-    return trimControl(firstValue(SQL).toString());
+    return TQvrText::Trim(firstValue(SQL).toString());
 }
 
 namespace {
@@ -269,7 +256,7 @@ bool TDBConnection::SetCnxQuiveroDSAdm(const QString &Servidor, const QString &P
         m_backOffice->Close();
         FMessageError = QStringLiteral("Falha de Conexão com o Servidor.\rServidor: ") + Servidor + QLatin1Char(':') + Porta
             + QStringLiteral("\"  \r\r") + DSAdmErrorText(error.Message()) + QStringLiteral("\r\r")
-            + trimControl(error.Message());
+            + TQvrText::Trim(error.Message());
         return false;
     }
 }
@@ -282,7 +269,7 @@ void TDBConnection::RestartConnDSAdm()
 
 QString TDBConnection::DSAdmErrorText(const QString &message)
 {
-    QString text = trimControl(message);
+    QString text = TQvrText::Trim(message);
     text.replace(QStringLiteral("Remote error"), QStringLiteral("Erro"));
     if (text.contains(QStringLiteral("Socket Error")))
         return QStringLiteral("Erro: Servidor não encontrado.");

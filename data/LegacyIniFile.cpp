@@ -1,5 +1,7 @@
 #include "LegacyIniFile.h"
 
+#include "QvrDateTime.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -100,7 +102,7 @@ double TLegacyIniFile::ReadDateTime(const QString &section, const QString &key, 
     for (const QLatin1String &format : formats) {
         const QDateTime parsed = QDateTime::fromString(value, QString(format));
         if (parsed.isValid())
-            return QDate(1899, 12, 30).daysTo(parsed.date()) + parsed.time().msecsSinceStartOfDay() / 86400000.0;
+            return TQvrDateTime::FromQDateTime(parsed);
     }
     return defaultValue;
 }

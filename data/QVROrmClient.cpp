@@ -3,6 +3,8 @@
 #include "LegacyIniFile.h"
 #include "QVRDir.h"
 #include "QvrCredentialStore.h"
+#include "QvrDateTime.h"
+#include "QvrText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,18 +60,12 @@ qint64 timeStampNow()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-const QDate kDayZero(1899, 12, 30);
-
 // Dates are stored as ISO 8601 text; day 0 (never) as an empty text.
 QString isoOrEmpty(double dayCount)
 {
     if (dayCount == 0)
         return QStringLiteral("");
-    // Wall-clock arithmetic (days plus time of day), so daylight saving never shifts a value.
-    const qint64 msecs = qRound64(dayCount * 86400000.0);
-    const qint64 days = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86399999) / 86400000);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs - days * 86400000));
-    return QDateTime(kDayZero.addDays(days), time).toString(Qt::ISODate);
+    return TQvrDateTime::ToQDateTime(dayCount).toString(Qt::ISODate);
 }
 
 double dayCountFromIso(const QString &text)
@@ -81,18 +77,7 @@ double dayCountFromIso(const QString &text)
         value = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
     if (!value.isValid())
         return 0;
-    return kDayZero.daysTo(value.date()) + value.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return TQvrDateTime::FromQDateTime(value);
 }
 
 // Binds every column but ID, Created and Modified, and the secret.
@@ -402,7 +387,7 @@ void TQVROrmClient::migrateLegacySettings()
     QString database = ini.ReadString(QStringLiteral("Local"), QStringLiteral("DB"), QString());
     if (!database.isEmpty())
         database.remove(QStringLiteral("127.0.0.1/3050:"));
-    database = trimControl(database);
+    database = TQvrText::Trim(database);
     r.DB_Database = database.isEmpty() ? DefaultDatabasePath() : database;
     Add(r);
 }

@@ -1,6 +1,8 @@
 #include "QvrDbaUpdateDatabase.h"
 
 #include "QVRDir.h"
+#include "QvrDateTime.h"
+#include "QvrText.h"
 #include "UpdateProgress.h"
 
 #include <QCoreApplication>
@@ -12,17 +14,6 @@
 
 namespace {
 
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString upperAscii(const QString &text)
 {
     QString result = text;
@@ -31,11 +22,6 @@ QString upperAscii(const QString &text)
             c = QChar(c.unicode() - 32);
     }
     return result;
-}
-
-double dayCountOf(const QDateTime &moment)
-{
-    return QDate(1899, 12, 30).daysTo(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 } // namespace
@@ -82,7 +68,7 @@ bool TQvrDbaUpdateDatabase::Update(double ADateUpdate)
     const QFileInfoList scripts = QDir(m_scriptFolder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     bool anyRun = false;
     for (const QFileInfo &script : scripts) {
-        if (dayCountOf(script.lastModified()) < ADateUpdate)
+        if (TQvrDateTime::FromQDateTime(script.lastModified()) < ADateUpdate)
             continue;
         RunScript(script.absoluteFilePath());
         anyRun = true;
@@ -94,7 +80,7 @@ QString TQvrDbaUpdateDatabase::PrepareScript(const QString &text)
 {
     QString script = text;
     script.remove(QStringLiteral("COMMIT WORK;"));
-    return trimControl(script);
+    return TQvrText::Trim(script);
 }
 
 bool TQvrDbaUpdateDatabase::IsWholeScript(const QString &script)
@@ -121,7 +107,7 @@ void TQvrDbaUpdateDatabase::RunScript(const QString &path)
         while ((end = rest.indexOf(QLatin1Char(';'))) >= 0) {
             const QString piece = rest.left(end + 1);
             position += piece.size();
-            const QString statement = trimControl(piece);
+            const QString statement = TQvrText::Trim(piece);
             if (!statement.isEmpty()) {
                 executeStatement(statement);
                 processEvents();
@@ -134,7 +120,7 @@ void TQvrDbaUpdateDatabase::RunScript(const QString &path)
             processEvents();
         }
     }
-    const QString last = trimControl(rest);
+    const QString last = TQvrText::Trim(rest);
     if (!last.isEmpty()) {
         executeStatement(last);
         reportStatus(path, counter);

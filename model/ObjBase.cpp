@@ -1,19 +1,9 @@
 #include "ObjBase.h"
 
 #include "PersistMessages.h"
+#include "QvrText.h"
 
 namespace {
-
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QVariant zeroOf(TColumnKind kind)
 {
@@ -58,7 +48,7 @@ void TObjBase::SetValue(int column, const QVariant &value)
         slot = value.toDouble();
         break;
     case TColumnKind::Text:
-        slot = trimControl(value.toString());
+        slot = TQvrText::Trim(value.toString());
         break;
     case TColumnKind::LongText:
         // Long texts are documents: their line breaks and indentation stay.
