@@ -1,4 +1,5 @@
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "DataSetModel.h"
 #include "DialogRecorder.h"
 #include "FrmClientesConsulta.h"
@@ -24,16 +25,14 @@
 
 namespace {
 
-class Lookups : public ::testing::Test
+class Lookups : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
-        connection.SetMasterUser(true);
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const char *statements[] = {
             "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
             "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (1, 'A VISTA')",
@@ -54,10 +53,6 @@ protected:
             ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
     }
 
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
-
-    TempProgramDir dir;
-    TDBConnection connection;
     DialogRecorder dialogs;
 };
 

@@ -1,4 +1,5 @@
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "DataSetVirtual.h"
 #include "DbaClientes.h"
 #include "DbaClientesReceber.h"
@@ -15,27 +16,11 @@
 #include <functional>
 #include <ostream>
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-class MasterDataCustomers : public ::testing::Test
+class MasterDataCustomers : public DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
-        connection.SetMasterUser(true);
-    }
-
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
 
     // A customer that passes every rule.
     static TObjClientes customer(int code, const QString &document)
@@ -59,8 +44,6 @@ protected:
         ASSERT_TRUE(table.Insert()) << qPrintable(table.MessageError());
     }
 
-    TempProgramDir dir;
-    TDBConnection connection;
 };
 
 double at(int y, int m, int d, int h = 0, int min = 0, int s = 0)

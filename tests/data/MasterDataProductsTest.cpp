@@ -1,4 +1,5 @@
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "DataSetVirtual.h"
 #include "DbaColecoes.h"
 #include "DbaProdutos.h"
@@ -13,30 +14,20 @@
 
 #include <ostream>
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-class MasterDataProducts : public ::testing::Test
+class MasterDataProducts : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
-        connection.SetMasterUser(true);
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into COLECOES (COLECAO, DESCRICAO) values (1, 'Verão')")));
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into TABELAS (TABELA, DESCRICAO) values (1, 'Varejo')")));
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("insert into TABELAS (TABELA, DESCRICAO) values (2, 'Atacado')")));
     }
-
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
 
     // A product that passes every rule.
     static TObjProdutos product(const QString &code)
@@ -58,8 +49,6 @@ protected:
         ASSERT_TRUE(table.Insert()) << qPrintable(table.MessageError());
     }
 
-    TempProgramDir dir;
-    TDBConnection connection;
 };
 
 int count(const QString &sql)

@@ -1,4 +1,5 @@
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "DataSetVirtual.h"
 #include "DbaClientes.h"
 #include "DbaClientesReceber.h"
@@ -24,31 +25,15 @@
 #include <functional>
 #include <ostream>
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 // What every master-data table pair owes the screens and the synchronization, checked
 // against the real schema: the required columns with their captions, each column's
 // round trip, the generator, the ListCds way and the constraint messages.
 
 namespace {
 
-class MasterDataTables : public ::testing::Test
+class MasterDataTables : public DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
-        connection.SetMasterUser(true);
-    }
-
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
 
     // The engine's text for a statement that must fail.
     static QString engineError(const QString &sql)
@@ -58,8 +43,6 @@ protected:
         return query.lastError().text();
     }
 
-    TempProgramDir dir;
-    TDBConnection connection;
 };
 
 // A value for column `i` of its kind, different from every other column's.

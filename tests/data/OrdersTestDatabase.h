@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "DbaPersistBase.h"
 #include "QVROrmClient.h"
 #include "QvrDateTime.h"
@@ -15,26 +16,10 @@
 
 #include <ostream>
 
-// Readable failure output for texts.
-inline void PrintTo(const QString &value, std::ostream *out)
-{
-    *out << '"' << value.toStdString() << '"';
-}
-
 // A copy of the template database, opened as environment 1 by a master user.
-class OrdersDatabase : public ::testing::Test
+class OrdersDatabase : public DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen()) << qPrintable(connection.MessageError());
-        connection.SetMasterUser(true);
-    }
-
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
 
     static void exec(const QString &sql) { ASSERT_TRUE(TDBConnection::ExecCMDMain(sql)) << qPrintable(sql); }
 
@@ -92,6 +77,4 @@ protected:
         return TQvrDateTime::FromQDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s)));
     }
 
-    TempProgramDir dir;
-    TDBConnection connection;
 };

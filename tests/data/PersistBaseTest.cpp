@@ -1,4 +1,5 @@
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "DataSetVirtual.h"
 #include "DbaCondicoesPagamento.h"
 #include "MemField.h"
@@ -52,26 +53,20 @@ public:
     TDbaAmostra() : TDbaPersistBase(sampleTable(), TListCdsWay::Virtual) {}
 };
 
-class PersistBase : public ::testing::Test
+class PersistBase : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
-        connection.SetMasterUser(true);
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral(
             "CREATE TABLE T_AMOSTRA (CODIGO INTEGER NOT NULL, TIPO SMALLINT, NOME VARCHAR(40), VALOR NUMERIC(18,4), "
             "MOMENTO TIMESTAMP, DIA DATE, TEXTO BLOB SUB_TYPE TEXT, CONSTRAINT PK_T_AMOSTRA PRIMARY KEY (CODIGO))")));
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE SEQUENCE SEQ_T_AMOSTRA")));
     }
 
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
-
-    TempProgramDir dir;
-    TDBConnection connection;
 };
 
 double at(int y, int m, int d, int h = 0, int min = 0, int s = 0)

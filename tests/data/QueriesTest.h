@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DBConnection.h"
+#include "DatabaseTest.h"
 #include "QVROrmClient.h"
 #include "QvrDateTime.h"
 #include "TempProgramDir.h"
@@ -17,11 +18,6 @@
 #include <QVariant>
 
 #include <ostream>
-
-inline void PrintTo(const QString &value, std::ostream *out)
-{
-    *out << '"' << value.toStdString() << '"';
-}
 
 namespace queries {
 
@@ -61,23 +57,18 @@ inline double day(int y, int m, int d, int h = 0, int min = 0)
 //  - orders 1 Alfa pending at Centro (200.00 of products, 5.00 of surcharges,
 //    10 %), 2 Beta awaiting approval at Norte, 3 Gama synchronized and in
 //    production, 4 Alfa pending on the placeholder branch without items.
-class QueriesDatabase : public ::testing::Test {
+class QueriesDatabase : public DatabaseTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen()) << qPrintable(connection.MessageError());
-        connection.SetMasterUser(true);
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QSqlDatabase db = connection.GetDbxQuiveroRepres();
         ASSERT_TRUE(db.transaction());
         insertFixture();
         ASSERT_TRUE(db.commit());
     }
-
-    void TearDown() override { TQVROrmClient::ReleaseInstance(); }
 
     void run(const QString &sql, const QVariantList &values = {})
     {
@@ -278,9 +269,6 @@ protected:
         run(event, { 3, 2, QDateTime(QDate(2024, 4, 15), QTime(8, 0)), QStringLiteral("Em produção") });
         run(event, { 3, 1, QDateTime(QDate(2024, 4, 11), QTime(9, 0)), QStringLiteral("Gerado") });
     }
-
-    TempProgramDir dir;
-    TDBConnection connection;
 };
 
 } // namespace queries
