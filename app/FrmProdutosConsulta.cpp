@@ -3,17 +3,22 @@
 #include "DAOProdutos.h"
 #include "DataSetModel.h"
 #include "DataSetVirtual.h"
-#include "DbaColecoes.h"
-#include "DbaProdutosGrades.h"
-#include "DbaProdutosTabela.h"
+#include "CDS.h"
+#include "DBConnection.h"
+#include "DatabaseError.h"
 #include "MemField.h"
+#include "ObjColecoes.h"
 #include "ObjProdutos.h"
+#include "ObjProdutosGrades.h"
+#include "ObjProdutosTabela.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,9 +43,9 @@ const int kDescriptionColumn = 2;
 
 TFrmProdutosConsulta::TFrmProdutosConsulta(QWidget *parent)
     : TFrmFormBaseConsultas(parent)
-    , m_precos(std::make_unique<TDbaProdutosTabela>())
-    , m_grades(std::make_unique<TDbaProdutosGrades>())
-    , m_colecoes(std::make_unique<TDbaColecoes>())
+    , m_pricesData(std::make_shared<TDataSetVirtual>())
+    , m_sizesData(std::make_shared<TDataSetVirtual>())
+    , m_collectionData(std::make_shared<TDataSetVirtual>())
     , m_pricesModel(new TDataSetModel(this))
     , m_sizesModel(new TDataSetModel(this))
     , m_collectionModel(new TDataSetModel(this))
@@ -67,11 +72,12 @@ TFrmProdutosConsulta::TFrmProdutosConsulta(QWidget *parent)
             style.Foreground = Qt::gray;
     });
 
-    m_pricesData = m_precos->ListCds();
-    m_pricesData->SetIndexFieldNames(QStringLiteral("PRODUTO;TABELA"));
-    m_sizesData = m_grades->ListCds();
-    m_sizesData->SetIndexFieldNames(QStringLiteral("PRODUTO;GRADE"));
-    m_collectionData = m_colecoes->ListCds();
+    // The detail lists hold only the current product's rows, read as it becomes current.
+    TCDS::DefineFields(*m_pricesData, TObjProdutosTabela::Definition());
+    TCDS::DefineFields(*m_sizesData, TObjProdutosGrades::Definition());
+    TCDS::DefineFields(*m_collectionData, TObjColecoes::Definition());
+    for (TDataSetVirtual *detail : {m_pricesData.get(), m_sizesData.get(), m_collectionData.get()})
+        detail->CreateDataSet();
     m_pricesModel->SetDataSet(m_pricesData.get());
     m_pricesModel->SetColumns({{QStringLiteral("TABELA"), QStringLiteral("Tabela")},
                                {QStringLiteral("VALOR"), QStringLiteral("Preço de Venda")}});
@@ -138,23 +144,49 @@ void TFrmProdutosConsulta::LoadProducts()
 {
     std::shared_ptr<TDataSetVirtual> products(
         TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(m_inativos->isChecked(), m_variacoes->isChecked())));
-    for (TMemTable *detail : {static_cast<TMemTable *>(m_pricesData.get()), static_cast<TMemTable *>(m_sizesData.get())})
-        detail->SetMasterSource(products.get(), QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"));
-    m_collectionData->SetMasterSource(products.get(), QStringLiteral("COLECAO"), QStringLiteral("COLECAO"));
-    products->SetAfterScroll([this](TMemTable &) { showPicture(); });
+    products->SetAfterScroll([this](TMemTable &) { showCurrentProduct(); });
     if (Lista())
         Lista()->SetAfterScroll({});
     FIndexColumn = -1;
     SetLista(products);
     SortBy(QStringLiteral("DESCRICAO"));
-    showPicture();
+    showCurrentProduct();
     fitDescriptionColumn();
 }
 
-void TFrmProdutosConsulta::showPicture()
+void TFrmProdutosConsulta::loadDetail(TDataSetVirtual &detail, const TTableDef &table, const QString &column,
+                                      const QVariant &value, const QString &order)
 {
+    QStringList columns;
+    for (const TColumnDef &definition : table.columns)
+        columns << definition.name;
+    QSqlQuery reader(TDBConnection::Instance()->GetDbxQuiveroRepres());
+    reader.setForwardOnly(true);
+    if (!reader.prepare(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table.name
+                        + QStringLiteral(" where ") + column + QStringLiteral(" = ? order by ") + order))
+        throw TDatabaseError(reader.lastError().text());
+    reader.addBindValue(value);
+    if (!reader.exec())
+        throw TDatabaseError(reader.lastError().text());
+    detail.BeginBatch();
+    TDataSetVirtual::CopyToDataSet(reader, detail);
+    detail.EndBatch();
+    detail.First();
+}
+
+void TFrmProdutosConsulta::showCurrentProduct()
+{
+    const bool any = Lista() && !Lista()->IsEmpty() && !Lista()->Eof();
+    const QVariant product = any ? Lista()->FieldByName(QStringLiteral("PRODUTO"))->Value() : QVariant(QString());
+    const QVariant collection = any ? Lista()->FieldByName(QStringLiteral("COLECAO"))->Value() : QVariant(0);
+    loadDetail(*m_pricesData, TObjProdutosTabela::Definition(), QStringLiteral("PRODUTO"), product,
+               QStringLiteral("PRODUTO, TABELA"));
+    loadDetail(*m_sizesData, TObjProdutosGrades::Definition(), QStringLiteral("PRODUTO"), product,
+               QStringLiteral("PRODUTO, GRADE"));
+    loadDetail(*m_collectionData, TObjColecoes::Definition(), QStringLiteral("COLECAO"), collection,
+               QStringLiteral("COLECAO"));
     QPixmap picture;
-    if (Lista() && !Lista()->IsEmpty())
+    if (any)
         picture.loadFromData(Lista()->FieldByName(QStringLiteral("IMAGEM48X48"))->Value().toByteArray());
     m_picture->setPixmap(picture);
 }

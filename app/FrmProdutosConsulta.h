@@ -8,10 +8,8 @@ class QCheckBox;
 class QLabel;
 class TDataSetModel;
 class TDataSetVirtual;
-class TDbaColecoes;
-class TDbaProdutosGrades;
-class TDbaProdutosTabela;
 class TObjProdutos;
+struct TTableDef;
 
 // Product lookup with the prices, sizes, collection and picture of the current product.
 class TFrmProdutosConsulta : public TFrmFormBaseConsultas
@@ -38,12 +36,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showPicture();
+    void showCurrentProduct();
     void fitDescriptionColumn();
+    // The rows of a detail table whose key column holds the current product's value.
+    static void loadDetail(TDataSetVirtual &detail, const TTableDef &table, const QString &column, const QVariant &value,
+                           const QString &order);
 
-    std::unique_ptr<TDbaProdutosTabela> m_precos;
-    std::unique_ptr<TDbaProdutosGrades> m_grades;
-    std::unique_ptr<TDbaColecoes> m_colecoes;
     std::shared_ptr<TDataSetVirtual> m_pricesData;
     std::shared_ptr<TDataSetVirtual> m_sizesData;
     std::shared_ptr<TDataSetVirtual> m_collectionData;
