@@ -256,15 +256,7 @@ int main(int argc, char **argv)
             });
 
             TDataSetVirtual grid;
-            grid.AddField(QStringLiteral("PEDIDO"), TFieldType::Integer);
-            grid.AddField(QStringLiteral("SEQUENCIA"), TFieldType::Integer);
-            grid.AddField(QStringLiteral("PRODUTO"), TFieldType::String, 50);
-            grid.AddField(QStringLiteral("GRADE"), TFieldType::Integer);
-            grid.AddField(QStringLiteral("QUANTIDADE"), TFieldType::Float);
-            grid.AddField(QStringLiteral("TAMANHO"), TFieldType::String, 15);
-            grid.AddField(QStringLiteral("ESTOQUE"), TFieldType::Float);
-            grid.AddField(QStringLiteral("VALOR_ACRESCIMO"), TFieldType::Float);
-            grid.AddField(QStringLiteral("FOTO"), TFieldType::Graphic);
+            TDbaListPedidos::DefineItensGradesFields(grid);
             const int pedido = Orders / 2;
             const QString produto = productCode((pedido * 37 + 101) % Products);
             measure("Grade grid of one item (SetPedidosItensGrades)", rounds, [&] {

@@ -391,6 +391,19 @@ void TDbaListPedidos::SetPedidosItensGrades(
     DataSet.Field(4)->SetDisplayFormat(QStringLiteral("#.###"));
 }
 
+void TDbaListPedidos::DefineItensGradesFields(TMemTable &DataSet)
+{
+    DataSet.AddField(QStringLiteral("PEDIDO"), TFieldType::Integer);
+    DataSet.AddField(QStringLiteral("SEQUENCIA"), TFieldType::Integer);
+    DataSet.AddField(QStringLiteral("PRODUTO"), TFieldType::String, 50);
+    DataSet.AddField(QStringLiteral("GRADE"), TFieldType::Integer);
+    DataSet.AddField(QStringLiteral("QUANTIDADE"), TFieldType::Float);
+    DataSet.AddField(QStringLiteral("TAMANHO"), TFieldType::String, 15);
+    DataSet.AddField(QStringLiteral("ESTOQUE"), TFieldType::Float);
+    DataSet.AddField(QStringLiteral("VALOR_ACRESCIMO"), TFieldType::Float);
+    DataSet.AddField(QStringLiteral("FOTO"), TFieldType::Graphic);
+}
+
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedido()
 {
     newStatement();

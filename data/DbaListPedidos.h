@@ -38,6 +38,8 @@ public:
     // ESTOQUE, VALOR_ACRESCIMO and FOTO) with that grid.
     void SetPedidosItensGrades(
         int Pedido, int Sequencia, const QString &Produto, int AFilialID, int ATabelaID, TMemTable &DataSet);
+    // Declares on DataSet the fields SetPedidosItensGrades fills.
+    static void DefineItensGradesFields(TMemTable &DataSet);
 
     // Orders still to send: not synchronized and not awaiting approval.
     std::unique_ptr<QSqlQuery> GetExportarPedido();

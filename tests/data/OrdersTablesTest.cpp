@@ -103,13 +103,6 @@ QString keys(QSqlQuery &reader, int columns)
 
 TEST(OrderRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
 {
-    struct Case
-    {
-        const char *scenario;
-        std::function<std::unique_ptr<TObjBase>()> make;
-        QString isValid;    // empty: valid
-        QString constraint; // empty: valid
-    };
     const auto missing = [](const char *caption) {
         const QString message = QString::fromUtf8(caption) + QStringLiteral(" não informado(a).");
         return message.trimmed();
@@ -143,7 +136,7 @@ TEST(OrderRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
         record->SetObservacao(remark);
         return record;
     };
-    const Case cases[] = {
+    const ValidationCase cases[] = {
         {"empty order", [] { return std::make_unique<TObjPedidos>(); }, missing("Cnpj empresa"), missing("Pedido")},
         {"order without branch", [&] { return order(1, QStringLiteral("BOL"), {}); }, missing("Cnpj empresa"), {}},
         {"order with a blank branch", [&] { return order(1, QStringLiteral("BOL"), QStringLiteral(" \t ")); },
@@ -162,14 +155,8 @@ TEST(OrderRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
         {"event without remark", [&] { return event(1, 2, {}); }, missing(""), {}},
         {"complete event", [&] { return event(1, 2, QStringLiteral("x")); }, {}, {}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.scenario);
-        std::unique_ptr<TObjBase> record = c.make();
-        EXPECT_EQ(record->IsValid(), c.isValid.isEmpty());
-        EXPECT_EQ(record->MessageError(), c.isValid);
-        EXPECT_EQ(record->IsValidConstraint(), c.constraint.isEmpty());
-        EXPECT_EQ(record->MessageError(), c.constraint);
-    }
+    for (const ValidationCase &c : cases)
+        expectValidation(c);
 }
 
 TEST_F(OrderTables, EveryOrderTable_MatchesTheSchemaAndReachesItsGenerator)

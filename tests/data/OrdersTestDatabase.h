@@ -14,7 +14,28 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <ostream>
+
+// One validation scenario: a record and the messages its two checks leave (empty: valid).
+struct ValidationCase
+{
+    const char *scenario;
+    std::function<std::unique_ptr<TObjBase>()> make;
+    QString isValid;
+    QString constraint;
+};
+
+inline void expectValidation(const ValidationCase &c)
+{
+    SCOPED_TRACE(c.scenario);
+    std::unique_ptr<TObjBase> record = c.make();
+    EXPECT_EQ(record->IsValid(), c.isValid.isEmpty());
+    EXPECT_EQ(record->MessageError(), c.isValid);
+    EXPECT_EQ(record->IsValidConstraint(), c.constraint.isEmpty());
+    EXPECT_EQ(record->MessageError(), c.constraint);
+}
 
 // A copy of the template database, opened as environment 1 by a master user.
 class OrdersDatabase : public DatabaseTest

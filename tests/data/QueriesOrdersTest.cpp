@@ -236,15 +236,7 @@ TEST_F(OrderQueries, GradeGridOfOneItem_HasEverySizeWithQuantityStockAndSurcharg
 TEST_F(OrderQueries, GradeGridIntoDataSet_TakesOrderAndSequenceFromTheArguments)
 {
     TDataSetVirtual grid;
-    grid.AddField(QStringLiteral("PEDIDO"), TFieldType::Integer);
-    grid.AddField(QStringLiteral("SEQUENCIA"), TFieldType::Integer);
-    grid.AddField(QStringLiteral("PRODUTO"), TFieldType::String, 50);
-    grid.AddField(QStringLiteral("GRADE"), TFieldType::Integer);
-    grid.AddField(QStringLiteral("QUANTIDADE"), TFieldType::Float);
-    grid.AddField(QStringLiteral("TAMANHO"), TFieldType::String, 15);
-    grid.AddField(QStringLiteral("ESTOQUE"), TFieldType::Float);
-    grid.AddField(QStringLiteral("VALOR_ACRESCIMO"), TFieldType::Float);
-    grid.AddField(QStringLiteral("FOTO"), TFieldType::Graphic);
+    TDbaListPedidos::DefineItensGradesFields(grid);
 
     TDbaListPedidos list;
     list.SetPedidosItensGrades(1, 2, QStringLiteral("CAM01-AZ"), 1, 1, grid);

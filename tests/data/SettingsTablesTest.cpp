@@ -60,16 +60,9 @@ void expectDuplicateKey(TDbaPersistBase &table, const QString &constraint, const
 
 TEST(SettingsRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
 {
-    struct Case
-    {
-        const char *scenario;
-        std::function<std::unique_ptr<TObjBase>()> make;
-        QString isValid;    // empty: valid
-        QString constraint; // empty: valid
-    };
     const QString missing = QStringLiteral(" não informado(a).");
     const QString bare = QStringLiteral("não informado(a).");
-    const Case cases[] = {
+    const ValidationCase cases[] = {
         {"empty setting", [] { return std::make_unique<TObjConfiguracoes>(); }, QStringLiteral("Descrição") + missing,
          QStringLiteral("Configuração") + missing},
         {"setting without code",
@@ -145,14 +138,8 @@ TEST(SettingsRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
          },
          QStringLiteral("Id") + missing, QStringLiteral("Id") + missing},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.scenario);
-        std::unique_ptr<TObjBase> record = c.make();
-        EXPECT_EQ(record->IsValid(), c.isValid.isEmpty());
-        EXPECT_EQ(record->MessageError(), c.isValid);
-        EXPECT_EQ(record->IsValidConstraint(), c.constraint.isEmpty());
-        EXPECT_EQ(record->MessageError(), c.constraint);
-    }
+    for (const ValidationCase &c : cases)
+        expectValidation(c);
 }
 
 TEST(SettingsRecords, BranchDefault_KeepsActiveAndEmptiesTheRest)
