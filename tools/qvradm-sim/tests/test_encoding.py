@@ -1,9 +1,6 @@
 import datetime as dt
+import io
 import json
-import shutil
-import subprocess
-import tempfile
-import os
 import unittest
 
 from qvradmsim import brazil, encoding, jpeg
@@ -120,25 +117,20 @@ class DocumentNumberTest(unittest.TestCase):
                 self.assertEqual(valid, check(text))
 
 
-@unittest.skipUnless(shutil.which("convert"), "ImageMagick is needed to decode JPEG")
 class PictureTest(unittest.TestCase):
     def pixel(self, data, x, y):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "p.jpg")
-            with open(path, "wb") as handle:
-                handle.write(data)
-            return subprocess.run(
-                ["convert", path, "-format", "%w %h %[pixel:p{" + "%d,%d" % (x, y) + "}]",
-                 "info:"], capture_output=True, text=True, check=True).stdout
+        # Pillow decodes here (installed by the bootstrap); the tools on PATH vary by machine.
+        from PIL import Image
+        with Image.open(io.BytesIO(data)) as picture:
+            return picture.size, picture.convert("RGB").getpixel((x, y))
 
     def test_Mosaic_DecodesToTheCellColours(self):
         colours = [(255, 0, 0), (0, 128, 255), (20, 20, 20), (250, 250, 250)]
         picture = jpeg.mosaic(2, 2, lambda x, y: colours[2 * y + x])
         for (x, y), colour in zip([(3, 3), (12, 4), (4, 12), (12, 12)], colours):
             with self.subTest(colour=colour):
-                width, height, pixel = self.pixel(picture, x, y).split()
-                self.assertEqual(("16", "16"), (width, height))
-                decoded = tuple(int(v) for v in pixel[5:-1].split(","))
+                size, decoded = self.pixel(picture, x, y)
+                self.assertEqual((16, 16), size)
                 for got, want in zip(decoded, colour):
                     self.assertLessEqual(abs(got - want), 2, (decoded, colour))
 
