@@ -1,3 +1,0 @@
-qvr_add_test(test_masterdata SOURCES MasterDataTablesTest.cpp MasterDataCustomersTest.cpp MasterDataProductsTest.cpp
-  LIBS qvr_data)
-add_dependencies(test_masterdata qvr_template_database)

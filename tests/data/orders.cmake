@@ -1,4 +1,0 @@
-qvr_add_test(test_orders_tables SOURCES OrdersTablesTest.cpp OrdersTestDatabase.h LIBS qvr_data)
-add_dependencies(test_orders_tables qvr_template_database)
-qvr_add_test(test_settings_tables SOURCES SettingsTablesTest.cpp OrdersTestDatabase.h LIBS qvr_data)
-add_dependencies(test_settings_tables qvr_template_database)

@@ -1,2 +1,0 @@
-qvr_add_test(test_order_views SOURCES OrderViewsTest.cpp LIBS qvr_data)
-add_dependencies(test_order_views qvr_template_database)
