@@ -29,6 +29,8 @@ TFrmEnvironmentSearch::TFrmEnvironmentSearch(QWidget *parent)
     Grid()->setColumnWidth(0, 50);
     Grid()->setColumnWidth(1, 360);
     Grid()->setColumnWidth(2, 300);
+    // Rows are chosen whole: Tab leaves the grid instead of walking its cells.
+    Grid()->setTabKeyNavigation(false);
     resize(760, 460);
 
     connect(BtnInsertRegister(), &QPushButton::clicked, this, [this] { OpenEditor(-1); });

@@ -1,6 +1,7 @@
 #include "QvrDateEdit.h"
 
 #include <QCalendarWidget>
+#include <QSignalBlocker>
 
 TQvrDateEdit::TQvrDateEdit(QWidget *parent)
     : QDateEdit(parent)
@@ -16,9 +17,10 @@ void TQvrDateEdit::mousePressEvent(QMouseEvent *event)
 {
     QDateEdit::mousePressEvent(event);
     // The calendar opens on the field's date; for an empty one that is December 1899.
+    // It shows today instead, quietly: the field stays empty until a day is chosen.
     QCalendarWidget *calendar = calendarWidget();
     if (IsEmpty() && calendar && calendar->isVisible()) {
-        const QDate today = QDate::currentDate();
-        calendar->setCurrentPage(today.year(), today.month());
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(QDate::currentDate());
     }
 }

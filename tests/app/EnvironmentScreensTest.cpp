@@ -291,6 +291,10 @@ TEST_F(EnvironmentScreens, ListKeys_EscAndF4CloseEnterOpensTheCurrentRow)
     for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != list.Grid(); ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), list.Grid());
+    QTest::keyClick(list.Grid(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), list.Grid()) << "Tab leaves the grid instead of walking its cells";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list.Grid());
     QTest::keyClick(list.Grid(), Qt::Key_End, Qt::ControlModifier);
 
     QString openedKey;
@@ -358,4 +362,16 @@ TEST_F(EnvironmentScreens, DateCalendar_OpensOnTheCurrentMonthWhenEmptyElseOnThe
         EXPECT_FALSE(calendar->isVisible());
         EXPECT_EQ(date->text().trimmed().isEmpty(), QLatin1String(c.key).isEmpty()) << "opening chose no date";
     }
+
+    // Enter in the calendar of an empty field takes today.
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto *date = form.findChild<QDateEdit *>(QStringLiteral("EdtDateUpdateDB"));
+    ASSERT_NE(date, nullptr);
+    QTest::mouseClick(date, Qt::LeftButton, {}, calendarButton(date));
+    ASSERT_TRUE(date->calendarWidget()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(date->calendarWidget()->isVisible());
+    EXPECT_EQ(date->date(), today);
 }
