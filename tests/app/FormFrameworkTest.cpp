@@ -270,6 +270,21 @@ TEST(FormBaseCadastro, KeysAndButtons_RunTheirActionOnce)
     }
 }
 
+// ESC with nothing loaded (its button off) still returns: a window opened to close after use closes.
+TEST(FormBaseCadastro, EscWithNothingLoaded_ClosesOnlyAWindowOpenedToClose)
+{
+    for (const bool closeForm : {true, false}) {
+        SampleCadastro form;
+        form.SetCloseForm(closeForm);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_FALSE(form.Button(QStringLiteral("BtnRetornar"))->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(form.isVisible(), !closeForm) << closeForm;
+        EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+    }
+}
+
 TEST(FormBaseCadastro, ConsultarOutsideTheEmptyState_DoesNothing)
 {
     SampleCadastro form;
