@@ -3,6 +3,8 @@
 
 #include "CharCaseValidator.h"
 #include "DBConnection.h"
+#include "DigitsValidator.h"
+#include "PersistMessages.h"
 #include "QVRDir.h"
 #include "QVROrmClient.h"
 #include "QvrDateTime.h"
@@ -10,14 +12,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIntValidator>
 #include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kNaoInformado = QStringLiteral(" Não Informado(a)");
-const QDate kNoDate(1899, 12, 30);
 
 QString regionalDateTime(double dayCount)
 {
@@ -56,10 +56,9 @@ TFrmEnvironment::TFrmEnvironment(QWidget *parent)
     setObjectName(QStringLiteral("FrmEnvironment"));
     setWindowTitle(QStringLiteral("Ambiente de Trabalho"));
     SetPrimaryKeyCaption(QStringLiteral("Nº Identificador (ID)"));
+    TDigitsValidator::Apply(EdtPrimaryKey());
     TCharCaseValidator::Apply(ui->EdtServerURL, TCharCaseValidator::Case::Lower);
-    ui->EdtServerPortNumber->setValidator(new QIntValidator(0, 99999, ui->EdtServerPortNumber));
-    ui->EdtDateUpdateDB->setMinimumDate(kNoDate);
-    ui->EdtDateUpdateDB->setSpecialValueText(QStringLiteral(" "));
+    TDigitsValidator::Apply(ui->EdtServerPortNumber);
     connect(ui->BtnDBDatabase, &QPushButton::clicked, this, &TFrmEnvironment::chooseDatabaseFile);
     resize(660, 520);
     Initialize();
@@ -92,7 +91,7 @@ void TFrmEnvironment::ClearForm()
     ui->CbkKeepConnected->setChecked(true);
     for (QLabel *label : {ui->LabUserID, ui->LabDateLastSync, ui->LabSaleManID, ui->LabPriceTable, ui->LabCompanyID})
         label->clear();
-    ui->EdtDateUpdateDB->setDate(kNoDate);
+    ui->EdtDateUpdateDB->Clear();
 }
 
 bool TFrmEnvironment::LoadRecord()
@@ -119,7 +118,10 @@ bool TFrmEnvironment::LoadRecord()
     ui->LabSaleManID->setText(QString::number(environment.SalesManID));
     ui->LabPriceTable->setText(environment.PriceTable);
     ui->LabCompanyID->setText(QString::number(environment.CompanyID));
-    ui->EdtDateUpdateDB->setDate(environment.DateUpdateDB == 0 ? kNoDate : TQvrDateTime::ToQDate(environment.DateUpdateDB));
+    if (environment.DateUpdateDB == 0)
+        ui->EdtDateUpdateDB->Clear();
+    else
+        ui->EdtDateUpdateDB->setDate(TQvrDateTime::ToQDate(environment.DateUpdateDB));
     ui->EdtDBDatabase->setText(environment.DB_Database);
     FDB_Server = environment.DB_Server;
     FDB_Port = environment.DB_Port;
@@ -139,10 +141,14 @@ bool TFrmEnvironment::SaveRecord()
         FMessageError = QStringLiteral("Servidor (URL)") + kNaoInformado;
         return false;
     }
-    // A TCP port is 1 to 65535; anything else could never connect.
     const int port = readInt(ui->EdtServerPortNumber->text());
-    if (port <= 0 || port > 65535) {
+    if (port <= 0) {
         FMessageError = QStringLiteral("Nº Porta") + kNaoInformado;
+        return false;
+    }
+    // A TCP port ends at 65535; a larger one was typed but could never connect.
+    if (port > 65535) {
+        FMessageError = QStringLiteral("Nº Porta ") + TPersistMessages::Invalido();
         return false;
     }
     if (ui->EdtUserName->text().isEmpty()) {
@@ -182,7 +188,7 @@ bool TFrmEnvironment::SaveRecord()
     record.DB_Database = ui->EdtDBDatabase->text();
     record.Enabled = ui->CbkEnabled->isChecked();
     record.KeepConnected = ui->CbkKeepConnected->isChecked();
-    record.DateUpdateDB = ui->EdtDateUpdateDB->date() == kNoDate ? 0 : TQvrDateTime::FromQDate(ui->EdtDateUpdateDB->date());
+    record.DateUpdateDB = ui->EdtDateUpdateDB->IsEmpty() ? 0 : TQvrDateTime::FromQDate(ui->EdtDateUpdateDB->date());
     record.DescMax = exists ? stored.DescMax : 0;
 
     bool saved = false;

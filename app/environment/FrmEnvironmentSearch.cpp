@@ -6,6 +6,7 @@
 #include "MemTable.h"
 #include "QVROrmClient.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,11 +29,30 @@ TFrmEnvironmentSearch::TFrmEnvironmentSearch(QWidget *parent)
     Grid()->setColumnWidth(0, 50);
     Grid()->setColumnWidth(1, 360);
     Grid()->setColumnWidth(2, 300);
+    // Rows are chosen whole: Tab leaves the grid instead of walking its cells.
+    Grid()->setTabKeyNavigation(false);
     resize(760, 460);
 
     connect(BtnInsertRegister(), &QPushButton::clicked, this, [this] { OpenEditor(-1); });
     connect(Grid(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         OpenEditor(m_dataSet->ValueAt(index.row(), 0).toInt());
+    });
+
+    // ESC and F4 close the list; Enter on a row opens it as a double click does.
+    auto *close = new QAction(this);
+    close->setObjectName(QStringLiteral("ActFechar"));
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F4)});
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QDialog::close);
+    auto *open = new QAction(this);
+    open->setObjectName(QStringLiteral("ActAbrir"));
+    open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    open->setShortcutContext(Qt::WidgetShortcut);
+    Grid()->addAction(open);
+    connect(open, &QAction::triggered, this, [this] {
+        const QModelIndex current = Grid()->currentIndex();
+        if (current.isValid())
+            OpenEditor(m_dataSet->ValueAt(current.row(), 0).toInt());
     });
     Initialize();
 }

@@ -65,6 +65,11 @@ void TFrmFormBase::InitForm()
     // Key preview: the form sees the keys of its controls first.
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
+    // Secrets show one "*" per character, whatever the platform style would draw.
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (edit->echoMode() == QLineEdit::Password || edit->echoMode() == QLineEdit::PasswordEchoOnEdit)
+            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
 }
 
 void TFrmFormBase::ClearForm()

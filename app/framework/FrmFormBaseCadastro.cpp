@@ -2,12 +2,12 @@
 
 #include "QvrDialogs.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,32 +20,17 @@ TFrmFormBaseCadastro::TFrmFormBaseCadastro(QWidget *parent)
 {
     m_toolbar->setObjectName(QStringLiteral("TlbBarraSuperior"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    struct ButtonDef { const char *name; QStyle::StandardPixmap icon; std::function<void()> action; };
-    const ButtonDef buttons[] = {
-        {"BtnFechar", QStyle::SP_DialogCloseButton, [this] { close(); }},
-        {"BtnSalvar", QStyle::SP_DialogSaveButton, [this] { Salvar(); }},
-        {"BtnExcluir", QStyle::SP_TrashIcon, [this] { Excluir(); }},
-        {"BtnRetornar", QStyle::SP_ArrowBack, [this] { Retornar(); }},
-        {"BtnConsultar", QStyle::SP_FileDialogContentsView, [this] { Consult(); }},
-    };
-    for (const ButtonDef &def : buttons) {
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(QString::fromLatin1(def.name));
-        button->setIcon(style()->standardIcon(def.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setFocusPolicy(Qt::NoFocus);
-        m_toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, def.action);
-    }
+    // Each key lives on its action, so key and button run the same slot once.
+    createAction("Fechar", QStyle::SP_DialogCloseButton, Qt::Key_F4, [this] { close(); });
+    createAction("Salvar", QStyle::SP_DialogSaveButton, Qt::Key_F2, [this] { Salvar(); });
+    createAction("Excluir", QStyle::SP_TrashIcon, Qt::Key_F3, [this] { Excluir(); });
+    createAction("Retornar", QStyle::SP_ArrowBack, Qt::Key_Escape, [this] { Retornar(); });
+    createAction("Consultar", QStyle::SP_FileDialogContentsView, Qt::Key_F1, [this] { Consult(); });
     m_edtPrimaryKey->setObjectName(QStringLiteral("EdtPrimaryKey"));
     QFont bold = m_edtPrimaryKey->font();
     bold.setBold(true);
     m_edtPrimaryKey->setFont(bold);
     m_edtPrimaryKey->setMaximumWidth(160);
-    connect(m_edtPrimaryKey, &QLineEdit::editingFinished, this, [this] {
-        if (m_edtPrimaryKey->isEnabled())
-            LoadOrNew(true, false);
-    });
 
     m_labPrimaryKey->setObjectName(QStringLiteral("LabPrimaryKey"));
     m_labPrimaryKey->setBuddy(m_edtPrimaryKey);
@@ -58,6 +43,19 @@ TFrmFormBaseCadastro::TFrmFormBaseCadastro(QWidget *parent)
     MasterLayout()->addLayout(header);
 }
 
+void TFrmFormBaseCadastro::createAction(const char *name, QStyle::StandardPixmap icon, Qt::Key key,
+                                        const std::function<void()> &slot)
+{
+    auto *action = new QAction(style()->standardIcon(icon), QString(), this);
+    action->setObjectName(QStringLiteral("Act") + QLatin1String(name));
+    action->setShortcut(QKeySequence(key));
+    m_toolbar->addAction(action);
+    QWidget *button = m_toolbar->widgetForAction(action);
+    button->setObjectName(QStringLiteral("Btn") + QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(action, &QAction::triggered, this, slot);
+}
+
 void TFrmFormBaseCadastro::SetPrimaryKeyCaption(const QString &caption)
 {
     m_labPrimaryKey->setText(caption);
@@ -66,6 +64,11 @@ void TFrmFormBaseCadastro::SetPrimaryKeyCaption(const QString &caption)
 QToolButton *TFrmFormBaseCadastro::Button(const QString &name) const
 {
     return m_toolbar->findChild<QToolButton *>(name);
+}
+
+QAction *TFrmFormBaseCadastro::Action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
 }
 
 void TFrmFormBaseCadastro::InitForm()
@@ -77,23 +80,19 @@ void TFrmFormBaseCadastro::InitForm()
     SetStatusPanel(5, QStringLiteral("Excluir (F3)"));
     SetStatusPanel(6, QString());
     setStyleSheet(QStringLiteral("TFrmFormBaseCadastro { background-color: white; }"));
-    const std::pair<const char *, const char *> captions[] = {
-        {"BtnSalvar", "Salvar"}, {"BtnExcluir", "Excluir"}, {"BtnRetornar", "Retornar"},
-        {"BtnConsultar", "Consultar"}, {"BtnFechar", "Fechar"},
-    };
-    for (const auto &[name, caption] : captions) {
-        QToolButton *button = Button(QString::fromLatin1(name));
-        button->setText(QString::fromUtf8(caption));
-        button->setToolTip(QString::fromUtf8(caption));
+    for (const char *caption : {"Salvar", "Excluir", "Retornar", "Consultar", "Fechar"}) {
+        QAction *action = Action(QStringLiteral("Act") + QLatin1String(caption));
+        action->setText(QLatin1String(caption));
+        action->setToolTip(QLatin1String(caption));
     }
 }
 
 void TFrmFormBaseCadastro::SetButtons(TStatePersistent AState)
 {
-    Button(QStringLiteral("BtnSalvar"))->setEnabled(AState != TStatePersistent::stEmpty);
-    Button(QStringLiteral("BtnRetornar"))->setEnabled(AState != TStatePersistent::stEmpty);
-    Button(QStringLiteral("BtnExcluir"))->setEnabled(AState == TStatePersistent::stUpdate);
-    Button(QStringLiteral("BtnConsultar"))->setEnabled(AState == TStatePersistent::stEmpty);
+    Action(QStringLiteral("ActSalvar"))->setEnabled(AState != TStatePersistent::stEmpty);
+    Action(QStringLiteral("ActRetornar"))->setEnabled(AState != TStatePersistent::stEmpty);
+    Action(QStringLiteral("ActExcluir"))->setEnabled(AState == TStatePersistent::stUpdate);
+    Action(QStringLiteral("ActConsultar"))->setEnabled(AState == TStatePersistent::stEmpty);
 }
 
 void TFrmFormBaseCadastro::ClearForm()
@@ -161,16 +160,9 @@ bool TFrmFormBaseCadastro::DeleteRecord()
     return false;
 }
 
-void TFrmFormBaseCadastro::Consult()
-{
-    QToolButton *consult = Button(QStringLiteral("BtnConsultar"));
-    if (consult->isEnabled())
-        consult->click();
-}
-
 void TFrmFormBaseCadastro::Salvar()
 {
-    if (!Button(QStringLiteral("BtnSalvar"))->isEnabled())
+    if (!Action(QStringLiteral("ActSalvar"))->isEnabled())
         return;
     BeforeSave();
     if (SaveRecord()) {
@@ -184,7 +176,7 @@ void TFrmFormBaseCadastro::Salvar()
 
 void TFrmFormBaseCadastro::Excluir()
 {
-    if (!Button(QStringLiteral("BtnExcluir"))->isEnabled())
+    if (!Action(QStringLiteral("ActExcluir"))->isEnabled())
         return;
     if (!TQvrDialogs::Confirm(this, QStringLiteral("Excluir o(a) \"") + windowTitle() + QLatin1Char('"')))
         return;
@@ -210,31 +202,26 @@ void TFrmFormBaseCadastro::Retornar()
 
 void TFrmFormBaseCadastro::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
+    // ESC reaches here only while its action is off (nothing loaded): it still returns,
+    // which closes a window opened to close after use.
+    if (event->key() == Qt::Key_Escape) {
         Retornar();
-        break;
-    case Qt::Key_F1:
-        Consult();
-        break;
-    case Qt::Key_F2:
-        Salvar();
-        break;
-    case Qt::Key_F3:
-        Excluir();
-        break;
-    case Qt::Key_F4:
-        close();
-        break;
-    default:
-        TFrmFormBase::keyPressEvent(event);
+        event->accept();
         return;
     }
-    event->accept();
+    TFrmFormBase::keyPressEvent(event);
 }
 
 bool TFrmFormBaseCadastro::eventFilter(QObject *watched, QEvent *event)
 {
+    // Leaving the key field loads its record or starts a new one, even when it was never
+    // typed in (editingFinished only follows an edit). Focus lost to another window is no leaving.
+    if (watched == m_edtPrimaryKey && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_edtPrimaryKey->isEnabled()
+            && isVisible())
+            LoadOrNew(true, false);
+    }
     // Typing into a loaded record makes it unsaved (keys that only move or command do not).
     if (event->type() == QEvent::KeyPress && FState == TStatePersistent::stUpdate) {
         const auto *key = static_cast<QKeyEvent *>(event);

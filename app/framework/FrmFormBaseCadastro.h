@@ -2,6 +2,11 @@
 
 #include "FrmFormBase.h"
 
+#include <QStyle>
+
+#include <functional>
+
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -22,7 +27,7 @@ public:
     void ClearForm() override;
     void InitForm() override;
 
-    // The toolbar's actions (also reached by F2, F3, ESC, F1, F4).
+    // What the toolbar's actions run; each action carries its key (F2, F3, ESC).
     void Salvar();
     void Excluir();
     void Retornar();
@@ -33,12 +38,15 @@ public:
     // The caption shown before the key field.
     void SetPrimaryKeyCaption(const QString &caption);
     QToolButton *Button(const QString &name) const;
+    // ActFechar (F4), ActSalvar (F2), ActExcluir (F3), ActRetornar (ESC), ActConsultar (F1).
+    QAction *Action(const QString &name) const;
 
 protected:
     virtual void BeforeSave() {}
     virtual bool SaveRecord();
     virtual bool DeleteRecord();
-    virtual void Consult();
+    // "Consultar" (F1 or its button, only while enabled): screens open their lookup here.
+    virtual void Consult() {}
     virtual bool LoadRecord() { return false; }
     virtual void ShowRecord() {}
     virtual void NewRecord() {}
@@ -54,6 +62,7 @@ protected:
     bool FCloseForm = false;
 
 private:
+    void createAction(const char *name, QStyle::StandardPixmap icon, Qt::Key key, const std::function<void()> &slot);
     void startNew();
 
     QToolBar *m_toolbar;

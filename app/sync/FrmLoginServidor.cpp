@@ -4,18 +4,27 @@
 #include "CharCaseValidator.h"
 #include "DBConnection.h"
 #include "DbaConfiguracoes.h"
+#include "DigitsValidator.h"
 #include "FrmAguarde.h"
 #include "ObjConfiguracoes.h"
 #include "PxyQuiveroAdministrativo.h"
 #include "QVROrmClient.h"
+#include "QvrCredentialStore.h"
 #include "QvrDialogs.h"
 
 #include <QCryptographicHash>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// Said once a run: every login window would otherwise repeat it.
+bool g_toldNoCredentialStore = false;
+
+} // namespace
 
 TFrmLoginServidor::TFrmLoginServidor(QWidget *parent)
     : TFrmFormBase(parent)
@@ -27,7 +36,7 @@ TFrmLoginServidor::TFrmLoginServidor(QWidget *parent)
     setObjectName(QStringLiteral("FrmLoginServidor"));
     setWindowTitle(QStringLiteral("Login Servidor"));
     TCharCaseValidator::Apply(ui->EdtServidor, TCharCaseValidator::Case::Lower);
-    ui->EdtPorta->setValidator(new QIntValidator(0, 65535, ui->EdtPorta));
+    TDigitsValidator::Apply(ui->EdtPorta);
     TCharCaseValidator::Apply(ui->EdtUsuario, TCharCaseValidator::Case::Upper);
     TCharCaseValidator::Apply(ui->EdtSenha, TCharCaseValidator::Case::Upper);
     connect(ui->btnLogin, &QPushButton::clicked, this, &TFrmLoginServidor::Login);
@@ -65,6 +74,17 @@ void TFrmLoginServidor::showEvent(QShowEvent *event)
             edit->setFocus();
             break;
         }
+    }
+    // "Manter Conectado" keeps the password in the OS credential store; without one the
+    // password field stays empty, and the user should know why.
+    const TDBConnection *connection = GetConnection();
+    if (connection && connection->KeepConnected() && !TQvrCredentialStore::IsAvailable() && !g_toldNoCredentialStore) {
+        g_toldNoCredentialStore = true;
+        QTimer::singleShot(0, this, [this] {
+            TQvrDialogs::Information(this, QStringLiteral("Nenhum cofre de senhas do sistema está disponível: a opção "
+                                                          "\"Manter Conectado\" não guarda a senha, que deve ser "
+                                                          "informada a cada login."));
+        });
     }
 }
 

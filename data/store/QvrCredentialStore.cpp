@@ -19,8 +19,9 @@ bool runJob(QKeychain::Job &job)
     job.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     const QKeychain::Error error = job.error();
-    if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
-        || (error == QKeychain::OtherError && job.errorString().contains(QLatin1String("D-Bus"), Qt::CaseInsensitive)))
+    // Without a session bus or secret service the backend answers OtherError
+    // ("Could not connect: ..."); a missing entry or a refusal has its own code.
+    if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented || error == QKeychain::OtherError)
         g_unavailable = true;
     return error == QKeychain::NoError;
 }

@@ -3,16 +3,26 @@
 #include "FrmEnvironment.h"
 #include "FrmEnvironmentSearch.h"
 #include "MemTable.h"
+#include "NextModal.h"
 #include "QVROrmClient.h"
+#include "QvrDateTime.h"
 #include "TempProgramDir.h"
 #include "ui_FrmEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -45,6 +55,44 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Types into the focused field, then Enter moves on, as the user fills a screen.
+void typeAndEnter(const QString &fieldName, const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->objectName(), fieldName);
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
+// In a freshly opened editor: leave the empty key field with Tab (a new environment), fill it by keys.
+void typeNewEnvironment(TFrmEnvironment *form, const QString &port)
+{
+    ASSERT_NE(form, nullptr);
+    // A window opened over another counts as active for qWaitForWindowActive before it has the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }));
+    ASSERT_EQ(QApplication::focusWidget(), form->EdtPrimaryKey());
+    QTest::keyClick(form->EdtPrimaryKey(), Qt::Key_Tab);
+    ASSERT_EQ(form->State(), TStatePersistent::stInsert);
+    typeAndEnter(QStringLiteral("EdtDisplayName"), QStringLiteral("filial sul"));
+    typeAndEnter(QStringLiteral("EdtServerURL"), QStringLiteral("BackOffice.Example"));
+    typeAndEnter(QStringLiteral("EdtServerURI"), QString());
+    typeAndEnter(QStringLiteral("EdtServerPortNumber"), port);
+    typeAndEnter(QStringLiteral("EdtUserName"), QStringLiteral("maria"));
+    typeAndEnter(QStringLiteral("EdtUserPWS"), QStringLiteral("segredo"));
+}
+
+// Where a click opens a date field's calendar.
+QPoint calendarButton(QDateEdit *edit)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(edit);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    return edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit).center();
 }
 
 } // namespace
@@ -84,7 +132,7 @@ TEST_F(EnvironmentScreens, Validation_StopsAtTheFirstMissingField)
         {"", "host", "301", "U", "Descrição Não Informado(a)"},
         {"A", "", "301", "U", "Servidor (URL) Não Informado(a)"},
         {"A", "host", "0", "U", "Nº Porta Não Informado(a)"},
-        {"A", "host", "70000", "U", "Nº Porta Não Informado(a)"},
+        {"A", "host", "70000", "U", "Nº Porta é inválido(a)."},
         {"A", "host", "", "", "Nº Porta Não Informado(a)"},
         {"A", "host", "301", " ", "Usuário Não Informado(a)"},
     };
@@ -168,4 +216,162 @@ TEST_F(EnvironmentScreens, Search_ListsByDescription)
     list.EdtSearch()->setText(QStringLiteral("' or 1=1 --"));
     list.SetExecuteSearch();
     EXPECT_EQ(list.DataSet()->RecordCount(), 0);
+}
+
+TEST_F(EnvironmentScreens, F1AndConsultar_DoNotLoopBackIntoEachOther)
+{
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Key and button used to call each other until the stack overflowed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTest::mouseClick(form.Button(QStringLiteral("BtnConsultar")), Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+}
+
+TEST_F(EnvironmentScreens, InserirInTheList_NewEnvironmentTypedAndSavedByKeyboard)
+{
+    TFrmEnvironmentSearch list;
+    list.SetIsLoadData(true);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_EQ(list.DataSet()->RecordCount(), 1);
+
+    bool closedBySaving = false;
+    NextModal editor([&](QWidget *window) {
+        typeNewEnvironment(qobject_cast<TFrmEnvironment *>(window), QStringLiteral("8080"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        closedBySaving = !window->isVisible();
+        window->close();
+    });
+    QTest::mouseClick(list.BtnInsertRegister(), Qt::LeftButton);
+    ASSERT_TRUE(editor.seen);
+    EXPECT_TRUE(closedBySaving);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    ASSERT_EQ(list.DataSet()->RecordCount(), 2) << "the list searches again after the editor";
+    EXPECT_EQ(list.DataSet()->ValueAt(1, 1).toString(), QStringLiteral("FILIAL SUL"));
+    TSQLSSysEnvironment saved;
+    TQVROrmClient::Client()->Retrieve(2, saved);
+    EXPECT_EQ(saved.HttpServer, QStringLiteral("backoffice.example"));
+    EXPECT_EQ(saved.HttpPort, 8080);
+    EXPECT_EQ(saved.UserName, QStringLiteral("MARIA"));
+}
+
+TEST_F(EnvironmentScreens, PortAboveTheLastOne_IsInvalidNotMissing)
+{
+    TFrmEnvironment form;
+    form.show();
+    typeNewEnvironment(&form, QStringLiteral("70000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Nº Porta é inválido(a).")});
+    EXPECT_EQ(form.State(), TStatePersistent::stInsert) << "the input stays for correcting";
+    EXPECT_EQ(TQVROrmClient::Client()->Count(), 1);
+}
+
+TEST_F(EnvironmentScreens, ListKeys_EscAndF4CloseEnterOpensTheCurrentRow)
+{
+    TSQLSSysEnvironment other;
+    other.DisplayName = QStringLiteral("FILIAL NORTE");
+    TQVROrmClient::Client()->Add(other);
+
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F4}) {
+        TFrmEnvironmentSearch list;
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_FALSE(list.isVisible()) << key;
+    }
+
+    TFrmEnvironmentSearch list;
+    list.SetIsLoadData(true);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_EQ(QApplication::focusWidget(), list.EdtSearch());
+    for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != list.Grid(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list.Grid());
+    QTest::keyClick(list.Grid(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), list.Grid()) << "Tab leaves the grid instead of walking its cells";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list.Grid());
+    QTest::keyClick(list.Grid(), Qt::Key_End, Qt::ControlModifier);
+
+    QString openedKey;
+    TStatePersistent openedState = TStatePersistent::stEmpty;
+    NextModal editor([&](QWidget *window) {
+        auto *form = qobject_cast<TFrmEnvironment *>(window);
+        if (form) {
+            openedKey = form->EdtPrimaryKey()->text();
+            openedState = form->State();
+        }
+        window->close();
+    });
+    QTest::keyClick(list.Grid(), Qt::Key_Return);
+    ASSERT_TRUE(editor.seen);
+    EXPECT_EQ(openedKey, QStringLiteral("2"));
+    EXPECT_EQ(openedState, TStatePersistent::stUpdate);
+    EXPECT_TRUE(list.isVisible());
+}
+
+TEST_F(EnvironmentScreens, EditorFields_KeyTakesDigitsOnlyAndThePasswordShowsStars)
+{
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.EdtPrimaryKey(), QStringLiteral("a1b"));
+    EXPECT_EQ(form.EdtPrimaryKey()->text(), QStringLiteral("1"));
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+    ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
+
+    QLineEdit *port = form.Controls()->EdtServerPortNumber;
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("+8a0"));
+    EXPECT_EQ(port->text(), QStringLiteral("80"));
+
+    QLineEdit *password = form.Controls()->EdtUserPWS;
+    QTest::keyClicks(password, QStringLiteral("abc"));
+    EXPECT_EQ(password->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(password->displayText(), QStringLiteral("***"));
+}
+
+TEST_F(EnvironmentScreens, DateCalendar_OpensOnTheCurrentMonthWhenEmptyElseOnTheDate)
+{
+    TSQLSSysEnvironment stored;
+    TQVROrmClient::Client()->Retrieve(1, stored);
+    stored.DateUpdateDB = TQvrDateTime::FromQDate(QDate(2024, 3, 10));
+    ASSERT_TRUE(TQVROrmClient::Client()->Update(stored));
+
+    const QDate today = QDate::currentDate();
+    struct Case { const char *key; int year, month; };
+    const Case cases[] = {{"", today.year(), today.month()}, {"1", 2024, 3}};
+    for (const Case &c : cases) {
+        TFrmEnvironment form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClicks(form.EdtPrimaryKey(), QLatin1String(c.key));
+        QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Tab);
+        auto *date = form.findChild<QDateEdit *>(QStringLiteral("EdtDateUpdateDB"));
+        ASSERT_NE(date, nullptr);
+        QTest::mouseClick(date, Qt::LeftButton, {}, calendarButton(date));
+        QCalendarWidget *calendar = date->calendarWidget();
+        ASSERT_TRUE(calendar && calendar->isVisible()) << c.key;
+        EXPECT_EQ(calendar->yearShown(), c.year) << c.key;
+        EXPECT_EQ(calendar->monthShown(), c.month) << c.key;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(date->text().trimmed().isEmpty(), QLatin1String(c.key).isEmpty()) << "opening chose no date";
+    }
+
+    // Enter in the calendar of an empty field takes today.
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto *date = form.findChild<QDateEdit *>(QStringLiteral("EdtDateUpdateDB"));
+    ASSERT_NE(date, nullptr);
+    QTest::mouseClick(date, Qt::LeftButton, {}, calendarButton(date));
+    ASSERT_TRUE(date->calendarWidget()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(date->calendarWidget()->isVisible());
+    EXPECT_EQ(date->date(), today);
 }

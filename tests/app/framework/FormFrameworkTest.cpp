@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -27,15 +31,27 @@ public:
         m_name = new QLineEdit(PanMaster());
         m_name->setObjectName(QStringLiteral("EdtNome"));
         MasterLayout()->addWidget(m_name);
+        m_secret = new QLineEdit(PanMaster());
+        m_secret->setObjectName(QStringLiteral("EdtSenha"));
+        m_secret->setEchoMode(QLineEdit::Password);
+        MasterLayout()->addWidget(m_secret);
         Initialize();
     }
 
     bool saveResult = true;
     int saves = 0;
     int deletes = 0;
+    int consults = 0;
     QLineEdit *m_name;
+    QLineEdit *m_secret;
 
 protected:
+    // Screens open their lookup here and may keep the base's part.
+    void Consult() override
+    {
+        ++consults;
+        TFrmFormBaseCadastro::Consult();
+    }
     bool LoadRecord() override
     {
         if (EdtPrimaryKey()->text().trimmed() == QLatin1String("5"))
@@ -124,6 +140,7 @@ TEST(FormBaseCadastro, NewRecord_SaveEnabledDeleteDisabled)
 {
     SampleCadastro form;
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(form.StatusPanel(1), QStringLiteral("Consulta (F1)"));
     EXPECT_EQ(form.StatusPanel(4), QStringLiteral("Salvar (F2)"));
     EXPECT_TRUE(form.Button(QStringLiteral("BtnConsultar"))->isEnabled());
@@ -149,6 +166,7 @@ TEST(FormBaseCadastro, LoadedRecord_TypingThenEscAsksAndNoKeepsIt)
 {
     SampleCadastro form;
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.EdtPrimaryKey()->setText(QStringLiteral("5"));
     form.LoadOrNew(true, false);
     ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
@@ -202,6 +220,134 @@ TEST(FormBaseCadastro, PrimaryKeyGivenBeforeShowing_LoadsAndCloseAfterSave)
     EXPECT_EQ(form.State(), TStatePersistent::stUpdate);
     form.Salvar();
     EXPECT_FALSE(form.isVisible());
+}
+
+// Each key sits on one action with its toolbar button: key and click run the action once.
+TEST(FormBaseCadastro, KeysAndButtons_RunTheirActionOnce)
+{
+    struct Case { Qt::Key key; const char *action; bool loaded; };
+    const Case cases[] = {
+        {Qt::Key_F1, "ActConsultar", false},
+        {Qt::Key_F2, "ActSalvar", true},
+        {Qt::Key_F3, "ActExcluir", true},
+        {Qt::Key_Escape, "ActRetornar", true},
+        {Qt::Key_F4, "ActFechar", false},
+    };
+    DialogRecorder dialogs;
+    for (const Case &c : cases) {
+        SampleCadastro form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto *action = form.findChild<QAction *>(QLatin1String(c.action));
+        auto *toolbar = form.findChild<QToolBar *>(QStringLiteral("TlbBarraSuperior"));
+        ASSERT_NE(action, nullptr) << c.action;
+        ASSERT_NE(toolbar, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        const auto prepare = [&] {
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            if (c.loaded) {
+                QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_5);
+                QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Tab);
+                ASSERT_EQ(form.State(), TStatePersistent::stUpdate) << c.action;
+            }
+        };
+        prepare();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(triggered.count(), 1) << c.action << " by its key";
+        prepare();
+        QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+        EXPECT_EQ(triggered.count(), 2) << c.action << " by its button";
+        if (c.key == Qt::Key_F1) {
+            EXPECT_EQ(form.consults, 2);
+        } else if (c.key == Qt::Key_F2) {
+            EXPECT_EQ(form.saves, 2);
+        } else if (c.key == Qt::Key_F3) {
+            EXPECT_EQ(form.deletes, 2);
+        } else if (c.key == Qt::Key_F4) {
+            EXPECT_FALSE(form.isVisible());
+        }
+    }
+}
+
+// ESC with nothing loaded (its button off) still returns: a window opened to close after use closes.
+TEST(FormBaseCadastro, EscWithNothingLoaded_ClosesOnlyAWindowOpenedToClose)
+{
+    for (const bool closeForm : {true, false}) {
+        SampleCadastro form;
+        form.SetCloseForm(closeForm);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_FALSE(form.Button(QStringLiteral("BtnRetornar"))->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(form.isVisible(), !closeForm) << closeForm;
+        EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+    }
+}
+
+TEST(FormBaseCadastro, ConsultarOutsideTheEmptyState_DoesNothing)
+{
+    SampleCadastro form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_5);
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+    ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(form.consults, 0);
+    EXPECT_FALSE(form.Button(QStringLiteral("BtnConsultar"))->isEnabled());
+}
+
+// Leaving the key field as the user does, without typing in it, starts a new record.
+TEST(FormBaseCadastro, LeavingTheUntouchedEmptyKeyField_StartsANewRecordThatSaves)
+{
+    enum class Leave { Tab, Enter, Click };
+    for (const Leave leave : {Leave::Tab, Leave::Enter, Leave::Click}) {
+        SampleCadastro form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EQ(QApplication::focusWidget(), form.EdtPrimaryKey());
+        switch (leave) {
+        case Leave::Tab:
+            QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Tab);
+            break;
+        case Leave::Enter:
+            QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+            break;
+        case Leave::Click:
+            QTest::mouseClick(form.m_name, Qt::LeftButton);
+            break;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form.m_name) << int(leave);
+        ASSERT_EQ(form.State(), TStatePersistent::stInsert) << int(leave);
+        EXPECT_TRUE(form.Button(QStringLiteral("BtnSalvar"))->isEnabled());
+        QTest::keyClicks(form.m_name, QStringLiteral("ANA"));
+        QTest::keyClick(form.m_name, Qt::Key_F2);
+        EXPECT_EQ(form.saves, 1) << int(leave);
+    }
+}
+
+TEST(FormBaseCadastro, LeavingAKeyThatIsMissing_ShowsTheMessageOnce)
+{
+    SampleCadastro form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    DialogRecorder dialogs;
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_9);
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Registro não cadastrado(a).")});
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+    EXPECT_EQ(QApplication::focusWidget(), form.EdtPrimaryKey()) << "back in the key field to try again";
+}
+
+TEST(FormBase, PasswordFields_ShowAStarPerCharacter)
+{
+    SampleCadastro form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.m_secret, QStringLiteral("abc"));
+    EXPECT_EQ(form.m_secret->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(form.m_secret->displayText(), QStringLiteral("***"));
 }
 
 TEST(FormBaseConsultas, GetFilter_ByFieldType)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -121,4 +122,47 @@ TEST_F(Login, RefusedLoginAndUnreachableServer_ShowTheirMessagesAndStayOpen)
         << qPrintable(dialogs.requests.last().text);
     form.close();
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(Login, PortTakesDigitsOnlyAndThePasswordShowsStars)
+{
+    TFrmLoginServidor form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), form.Controls()->EdtSenha) << "the first empty field";
+    QTest::keyClicks(form.Controls()->EdtSenha, QStringLiteral("quivero"));
+    EXPECT_EQ(form.Controls()->EdtSenha->displayText(), QStringLiteral("*******"));
+    QLineEdit *port = form.Controls()->EdtPorta;
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("+3a01"));
+    EXPECT_EQ(port->text(), QStringLiteral("301"));
+}
+
+// Without a credential store "Manter Conectado" cannot keep the password; the login window says so, once.
+TEST_F(Login, KeepConnectedWithoutACredentialStore_IsToldOnceInTheLoginWindow)
+{
+    TSQLSSysEnvironment env;
+    TQVROrmClient::Client()->Retrieve(1, env);
+    env.KeepConnected = true;
+    env.UserPWS = QStringLiteral("QUIVERO");
+    ASSERT_TRUE(TQVROrmClient::Client()->Update(env));
+    connection->SetEnvironmentID(1);
+    ASSERT_TRUE(connection->KeepConnected());
+
+    for (int opening = 0; opening < 2; ++opening) {
+        TFrmLoginServidor form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        if (opening == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.requests.isEmpty(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.Controls()->EdtSenha->text().isEmpty());
+        EXPECT_TRUE(form.isVisible());
+    }
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Information);
+    EXPECT_EQ(dialogs.requests.first().text,
+              QStringLiteral("Nenhum cofre de senhas do sistema está disponível: a opção \"Manter Conectado\" não guarda "
+                             "a senha, que deve ser informada a cada login."));
 }

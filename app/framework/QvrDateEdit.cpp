@@ -1,0 +1,26 @@
+#include "QvrDateEdit.h"
+
+#include <QCalendarWidget>
+#include <QSignalBlocker>
+
+TQvrDateEdit::TQvrDateEdit(QWidget *parent)
+    : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setMinimumDate(EmptyDate());
+    setSpecialValueText(QStringLiteral(" "));
+    Clear();
+}
+
+void TQvrDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    QDateEdit::mousePressEvent(event);
+    // The calendar opens on the field's date; for an empty one that is December 1899.
+    // It shows today instead, quietly: the field stays empty until a day is chosen.
+    QCalendarWidget *calendar = calendarWidget();
+    if (IsEmpty() && calendar && calendar->isVisible()) {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(QDate::currentDate());
+    }
+}

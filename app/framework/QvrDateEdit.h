@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateEdit>
+
+// The screens' date field: dd/MM/yyyy with a calendar popup, day 0 (30/12/1899) shown blank.
+class TQvrDateEdit : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit TQvrDateEdit(QWidget *parent = nullptr);
+
+    // The date that stands for "no date".
+    static QDate EmptyDate() { return QDate(1899, 12, 30); }
+    bool IsEmpty() const { return date() == EmptyDate(); }
+    void Clear() { setDate(EmptyDate()); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
