@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <ibase.h>
 
@@ -50,6 +52,24 @@ void PrepareLockDirectory(const QString &folder)
         return;
     QDir().mkpath(folder);
     qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()).toLocal8Bit());
+}
+
+bool Commit(QSqlDatabase db, QString *error)
+{
+    // Committed by a statement: when the engine refuses a commit, the driver's own
+    // commit forgets the transaction while the engine keeps it open, with its locks.
+    bool committed = false;
+    {
+        QSqlQuery commit(db);
+        committed = commit.exec(QStringLiteral("COMMIT"));
+        if (!committed && error)
+            *error = commit.lastError().text();
+    }
+    if (committed)
+        db.commit(); // lets the driver drop the transaction the statement ended; it reports a stale handle
+    else
+        db.rollback();
+    return committed;
 }
 
 } // namespace FirebirdDatabase
