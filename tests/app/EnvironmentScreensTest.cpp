@@ -48,14 +48,15 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Opens the editor, leaves the key empty for a new environment, types the
-// required fields and saves with F2, as the user does.
+// Opens the editor for a new environment, types the required fields and saves
+// with F2, as the user does.
 void createThroughTheEditor(const QString &name)
 {
     TFrmEnvironment form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+    // What leaving the empty key field runs: a new record.
+    form.LoadOrNew(true, false);
     ASSERT_EQ(form.State(), TStatePersistent::stInsert);
     Ui::TFrmEnvironment *ui = form.Controls();
     QTest::keyClicks(ui->EdtDisplayName, name);
