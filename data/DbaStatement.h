@@ -24,7 +24,7 @@ public:
     // Why a write was not done.
     enum class Failure {
         None,
-        Statement,   // the engine refused the statement
+        Statement, // the engine refused the statement
         Transaction, // it could not be committed: refused commit, no transaction, or an earlier part failed
     };
     // One write as a level of the connection's transaction: its own when none is

@@ -65,8 +65,10 @@ bool Commit(QSqlDatabase db, QString *error)
         if (!committed && error)
             *error = commit.lastError().text();
     }
+    // The driver still holds the transaction the statement ended: committing it
+    // again only makes the driver let go of the handle (and report it stale).
     if (committed)
-        db.commit(); // lets the driver drop the transaction the statement ended; it reports a stale handle
+        db.commit();
     else
         db.rollback();
     return committed;

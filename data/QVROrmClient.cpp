@@ -36,28 +36,29 @@ const QStringList kColumns = {
 // its remembered password, which a new environment must not inherit.
 QString createTableSql(const QString &table)
 {
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" ("
-        "ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-        "Created INTEGER,"
-        "Modified INTEGER,"
-        "Enabled INTEGER,"
-        "DisplayName TEXT,"    // 40
-        "HttpServer TEXT,"     // 120
-        "HttpUri TEXT,"        // 60
-        "HttpPort INTEGER,"
-        "UserID INTEGER,"
-        "UserName TEXT,"       // 120
-        "UserPWS TEXT,"        // never holds the secret: it lives in the OS credential store
-        "DateLastSync TEXT,"
-        "SalesManID INTEGER,"
-        "PriceTable TEXT,"
-        "CompanyID INTEGER,"
-        "DB_Server TEXT,"
-        "DB_Port INTEGER,"
-        "DB_Database TEXT,"
-        "KeepConnected INTEGER,"
-        "DateUpdateDB TEXT,"
-        "DescMax REAL)");
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table
+        + QStringLiteral(" ("
+                         "ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         "Created INTEGER,"
+                         "Modified INTEGER,"
+                         "Enabled INTEGER,"
+                         "DisplayName TEXT," // 40
+                         "HttpServer TEXT," // 120
+                         "HttpUri TEXT," // 60
+                         "HttpPort INTEGER,"
+                         "UserID INTEGER,"
+                         "UserName TEXT," // 120
+                         "UserPWS TEXT," // never holds the secret: it lives in the OS credential store
+                         "DateLastSync TEXT,"
+                         "SalesManID INTEGER,"
+                         "PriceTable TEXT,"
+                         "CompanyID INTEGER,"
+                         "DB_Server TEXT,"
+                         "DB_Port INTEGER,"
+                         "DB_Database TEXT,"
+                         "KeepConnected INTEGER,"
+                         "DateUpdateDB TEXT,"
+                         "DescMax REAL)");
 }
 
 qint64 timeStampNow()
@@ -185,8 +186,8 @@ QString TQVROrmClient::NewDatabasePath(TQVRObjectID id)
     };
     QString path = NumberedDatabasePath(id);
     for (int variant = 2; taken(path); ++variant)
-        path = TQVRDir::Combine(TQVRDir::PathApp(),
-            QStringLiteral("Dados/QVRREP%1-%2.FDB").arg(id, 3, 10, QLatin1Char('0')).arg(variant));
+        path = TQVRDir::Combine(
+            TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP%1-%2.FDB").arg(id, 3, 10, QLatin1Char('0')).arg(variant));
     return path;
 }
 
@@ -255,7 +256,8 @@ bool TQVROrmClient::upgradeToAutoIncrement()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     {
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'SSysEnvironment'"))
+        if (!query.exec(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'SSysEnvironment'"))
             || !query.next()) {
             m_lastError = query.lastError().text();
             return false;

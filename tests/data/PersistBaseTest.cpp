@@ -1,6 +1,6 @@
 #include "DBConnection.h"
-#include "DatabaseTest.h"
 #include "DataSetVirtual.h"
+#include "DatabaseTest.h"
 #include "DbaCondicoesPagamento.h"
 #include "DbaTransaction.h"
 #include "MemField.h"
@@ -320,9 +320,11 @@ TEST_F(PersistBase, RefusedCommit_IsAFailureWithTheEngineTextAndWritesNothing)
 
     TDbaAmostra sample;
     EXPECT_FALSE(insert(sample, 1, QStringLiteral("RECUSAR")));
-    EXPECT_TRUE(sample.MessageError().contains(QLatin1String("confirmacao recusada"))) << qPrintable(sample.MessageError());
+    EXPECT_TRUE(sample.MessageError().contains(QLatin1String("confirmacao recusada")))
+        << qPrintable(sample.MessageError());
     EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0);
-    EXPECT_TRUE(insert(sample, 1)) << "the refused transaction holds no lock on the key: " << qPrintable(sample.MessageError());
+    EXPECT_TRUE(insert(sample, 1)) << "the refused transaction holds no lock on the key: "
+                                   << qPrintable(sample.MessageError());
     EXPECT_FALSE(TDBConnection::ExecCMDMain(QStringLiteral("UPDATE T_AMOSTRA SET NOME = 'RECUSAR' WHERE CODIGO = 1")));
     EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA WHERE NOME = 'AMOSTRA'")), 1);
 
@@ -334,12 +336,14 @@ TEST_F(PersistBase, RefusedCommit_IsAFailureWithTheEngineTextAndWritesNothing)
     direct.SetObject(&condition);
     direct.SetMessageError(QStringLiteral("anterior"));
     EXPECT_FALSE(direct.Insert());
-    EXPECT_TRUE(direct.MessageError().contains(QLatin1String("confirmacao recusada"))) << qPrintable(direct.MessageError());
+    EXPECT_TRUE(direct.MessageError().contains(QLatin1String("confirmacao recusada")))
+        << qPrintable(direct.MessageError());
     condition.SetDescricao(QStringLiteral("A VISTA"));
     ASSERT_TRUE(direct.Insert()) << qPrintable(direct.MessageError());
     condition.SetDescricao(QStringLiteral("RECUSAR"));
     EXPECT_FALSE(direct.Update());
-    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM CONDICOES_PAGAMENTO WHERE DESCRICAO = 'A VISTA'")), 1);
+    EXPECT_EQ(
+        committedCount(QStringLiteral("SELECT COUNT(*) FROM CONDICOES_PAGAMENTO WHERE DESCRICAO = 'A VISTA'")), 1);
 }
 
 TEST_F(PersistBase, NestedTransaction_CommitsOnlyAtTheOutermostLevel)
@@ -355,14 +359,16 @@ TEST_F(PersistBase, NestedTransaction_CommitsOnlyAtTheOutermostLevel)
         EXPECT_TRUE(inner.Commit());
     }
     EXPECT_TRUE(connection.InTransaction());
-    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0) << "nothing commits before the outermost level";
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0)
+        << "nothing commits before the outermost level";
     ASSERT_TRUE(insert(sample, 3));
     EXPECT_TRUE(connection.CommitTransaction()) << qPrintable(connection.TransactionError());
     EXPECT_FALSE(connection.InTransaction());
     EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 3);
 
     ASSERT_TRUE(insert(sample, 4));
-    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 4) << "later writes commit on their own";
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 4)
+        << "later writes commit on their own";
 }
 
 TEST_F(PersistBase, FailedPartOfTheCallersTransaction_RollsBackTheWhole)
@@ -372,12 +378,12 @@ TEST_F(PersistBase, FailedPartOfTheCallersTransaction_RollsBackTheWhole)
         std::function<void(TDbaAmostra &)> failPart;
     };
     const Case cases[] = {
-        {"a row the engine refuses", [](TDbaAmostra &sample) { EXPECT_FALSE(insert(sample, 1)); }},
-        {"an inner level rolled back",
+        { "a row the engine refuses", [](TDbaAmostra &sample) { EXPECT_FALSE(insert(sample, 1)); } },
+        { "an inner level rolled back",
             [](TDbaAmostra &sample) {
                 TDbaTransaction inner;
                 ASSERT_TRUE(insert(sample, 2));
-            }},
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,11 +393,13 @@ TEST_F(PersistBase, FailedPartOfTheCallersTransaction_RollsBackTheWhole)
         c.failPart(sample);
         EXPECT_TRUE(connection.IsRollbackOnly());
         EXPECT_FALSE(insert(sample, 3)) << "a write that would be rolled back is not reported as done";
-        EXPECT_EQ(sample.MessageError(), QStringLiteral("Gravação não realizada: uma parte anterior da transação falhou."));
+        EXPECT_EQ(
+            sample.MessageError(), QStringLiteral("Gravação não realizada: uma parte anterior da transação falhou."));
         EXPECT_FALSE(connection.CommitTransaction());
         EXPECT_EQ(connection.TransactionError(), QStringLiteral("Gravação desfeita: uma parte da transação falhou."));
         EXPECT_FALSE(connection.InTransaction());
-        EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0) << "nothing half-written";
+        EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0)
+            << "nothing half-written";
 
         ASSERT_TRUE(insert(sample, 5)) << qPrintable(sample.MessageError());
         EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 1) << "later writes commit";

@@ -204,7 +204,8 @@ TEST_F(CommonQueries, OrderStatus_HistoryAndBackOfficeNumbers)
 TEST_F(CommonQueries, RefusedWrites_ReachTheCallerWithTheEngineText)
 {
     run(QStringLiteral("create exception E_BLOQUEIO 'escrita bloqueada'"));
-    run(QStringLiteral("create trigger TR_PEDIDOS_BLOQUEIO for PEDIDOS before update as begin exception E_BLOQUEIO; end"));
+    run(QStringLiteral(
+        "create trigger TR_PEDIDOS_BLOQUEIO for PEDIDOS before update as begin exception E_BLOQUEIO; end"));
     run(QStringLiteral(
         "create trigger TR_RECEBER_BLOQUEIO for CLIENTES_RECEBER before delete as begin exception E_BLOQUEIO; end"));
     run(QStringLiteral("insert into CLIENTES_RECEBER values (?, ?, ?, ?, ?, ?)"),
@@ -225,8 +226,8 @@ TEST_F(CommonQueries, RefusedWrites_ReachTheCallerWithTheEngineText)
             c.write(common);
             ADD_FAILURE() << c.name << " reported nothing";
         } catch (const TDatabaseError &error) {
-            EXPECT_TRUE(error.Message().contains(QLatin1String("escrita bloqueada"))) << c.name << ": "
-                                                                                       << qPrintable(error.Message());
+            EXPECT_TRUE(error.Message().contains(QLatin1String("escrita bloqueada")))
+                << c.name << ": " << qPrintable(error.Message());
         }
     }
     EXPECT_EQ(value(QStringLiteral("select CNPJ_FILIAL from PEDIDOS where PEDIDO = 4")).toString(), kPadrao);

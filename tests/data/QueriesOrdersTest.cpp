@@ -452,7 +452,8 @@ TEST_F(OrderQueries, PriceTableChange_RepricesItemsAndSizeSurcharges)
 TEST_F(OrderQueries, PriceTableChangeWhoseRepricingFails_LeavesTheOrderAsItWas)
 {
     run(QStringLiteral("create exception E_BLOQUEIO 'itens bloqueados'"));
-    run(QStringLiteral("create trigger TR_ITENS_BLOQUEIO for PEDIDOS_ITENS before update as begin exception E_BLOQUEIO; end"));
+    run(QStringLiteral(
+        "create trigger TR_ITENS_BLOQUEIO for PEDIDOS_ITENS before update as begin exception E_BLOQUEIO; end"));
     EXPECT_FALSE(TDAOPedidos::RecalularTabelaPreco(1, 2));
     EXPECT_EQ(value(QStringLiteral("select TABELA from PEDIDOS where PEDIDO = 1")).toInt(), 1)
         << "the header does not name a table its prices do not come from";

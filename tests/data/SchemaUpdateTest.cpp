@@ -144,7 +144,8 @@ TEST_F(SchemaUpdate, StatementWhoseCommitIsRefused_IsRolledBackAndTheScriptGoesO
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T WHERE B = 'ok'")), 1)
         << "the refused statement left no transaction holding its row";
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")), 1)
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")), 1)
         << "only the transaction of this count is open";
 }
 
