@@ -77,8 +77,7 @@ void TFrmEnvironment::ShowForm(QWidget *AOwner, TTypeFormOpen, int AId, bool IsF
 
 QString TFrmEnvironment::DatabaseFileName(qint64 id)
 {
-    return TQVRDir::Combine(TQVRDir::PathApp(),
-                            QStringLiteral("Dados/QVRREP%1.FDB").arg(id, 3, 10, QLatin1Char('0')));
+    return TQVROrmClient::NumberedDatabasePath(id);
 }
 
 void TFrmEnvironment::ClearForm()
@@ -199,7 +198,8 @@ bool TFrmEnvironment::SaveRecord()
         saved = id > 0;
     }
     if (saved && (ui->EdtDBDatabase->text().trimmed().isEmpty() || !exists)) {
-        ui->EdtDBDatabase->setText(DatabaseFileName(id));
+        // A new environment never takes over a database file left on disk.
+        ui->EdtDBDatabase->setText(exists ? DatabaseFileName(id) : store->NewDatabasePath(id));
         store->UpdateField(id, QStringLiteral("DB_Database"), ui->EdtDBDatabase->text());
     }
     const QString database = ui->EdtDBDatabase->text();

@@ -19,6 +19,7 @@ namespace {
 TDBConnection *g_instance = nullptr;
 int g_connectionCounter = 0;
 
+const QString kRolledBack = QStringLiteral("Gravação desfeita: uma parte da transação falhou.");
 
 } // namespace
 
@@ -105,11 +106,12 @@ void TDBConnection::closeLocalDatabase()
 {
     QSqlDatabase db = GetDbxQuiveroRepres();
     if (db.isValid() && db.isOpen()) {
-        if (FTransQvrRep)
+        if (m_transactionDepth > 0)
             db.rollback();
         db.close();
     }
-    FTransQvrRep = false;
+    m_transactionDepth = 0;
+    m_rollbackOnly = false;
 }
 
 void TDBConnection::openLocalDatabase()
@@ -148,23 +150,50 @@ void TDBConnection::updateSchema()
     }
 }
 
-void TDBConnection::StartTransaction()
+bool TDBConnection::StartTransaction()
 {
-    FTransQvrRep = GetDbxQuiveroRepres().transaction();
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return true;
+    }
+    QSqlDatabase db = GetDbxQuiveroRepres();
+    if (!db.transaction()) {
+        m_transactionError = db.lastError().text().trimmed();
+        if (m_transactionError.isEmpty())
+            m_transactionError = QStringLiteral("Banco de dados não conectado.");
+        return false;
+    }
+    m_transactionDepth = 1;
+    m_rollbackOnly = false;
+    return true;
 }
 
-void TDBConnection::CommitTransaction()
+bool TDBConnection::CommitTransaction()
 {
-    if (FTransQvrRep)
-        GetDbxQuiveroRepres().commit();
-    FTransQvrRep = false;
+    if (m_transactionDepth == 0)
+        return false;
+    if (--m_transactionDepth > 0)
+        return !m_rollbackOnly;
+    QSqlDatabase db = GetDbxQuiveroRepres();
+    if (m_rollbackOnly) {
+        m_rollbackOnly = false;
+        db.rollback();
+        m_transactionError = kRolledBack;
+        return false;
+    }
+    return FirebirdDatabase::Commit(db, &m_transactionError);
 }
 
 void TDBConnection::RollbackTransaction()
 {
-    if (FTransQvrRep)
-        GetDbxQuiveroRepres().rollback();
-    FTransQvrRep = false;
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_rollbackOnly = false;
+    GetDbxQuiveroRepres().rollback();
 }
 
 void TDBConnection::CreateDBXQuery(const QString &ASQL, const std::function<void(QSqlQuery &, int)> &AProc)
@@ -179,34 +208,25 @@ void TDBConnection::CreateDBXQuery(const QString &ASQL, const std::function<void
 bool TDBConnection::ExecCMDMain(const QString &SQL)
 {
     const QString statement = TQvrText::Trim(SQL);
-    TDBConnection *connection = Instance();
-    if (statement.isEmpty() || !connection)
+    if (statement.isEmpty())
         return false;
-    QSqlDatabase db = connection->GetDbxQuiveroRepres();
-    // Inside a transaction the caller opened, the caller decides its end.
-    const bool own = !connection->FTransQvrRep && db.transaction();
-    QSqlQuery command(db);
-    const bool ok = command.exec(statement);
-    if (own) {
-        if (ok)
-            db.commit();
-        else
-            db.rollback();
-    }
-    return ok;
+    return TDbaStatement::Execute({ statement, {} });
 }
 
 namespace {
 
-QVariant firstValue(const QString &SQL)
+QVariant firstValue(const TSqlStatement &AStatement)
 {
-    const QString statement = TQvrText::Trim(SQL);
     TDBConnection *connection = TDBConnection::Instance();
-    if (statement.isEmpty() || !connection)
+    if (AStatement.SQL.isEmpty() || !connection)
         return {};
     QSqlQuery query(connection->GetDbxQuiveroRepres());
     query.setForwardOnly(true);
-    if (!query.exec(statement) || !query.next())
+    if (!query.prepare(AStatement.SQL))
+        return {};
+    for (const QVariant &value : AStatement.Values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
         return {};
     return query.value(0);
 }
@@ -215,12 +235,17 @@ QVariant firstValue(const QString &SQL)
 
 int TDBConnection::GetCMDInt32(const QString &SQL)
 {
-    return firstValue(SQL).toInt();
+    return GetCMDInt32({ TQvrText::Trim(SQL), {} });
+}
+
+int TDBConnection::GetCMDInt32(const TSqlStatement &AStatement)
+{
+    return firstValue(AStatement).toInt();
 }
 
 QString TDBConnection::GetCMDStr(const QString &SQL)
 {
-    return TQvrText::Trim(firstValue(SQL).toString());
+    return TQvrText::Trim(firstValue({ TQvrText::Trim(SQL), {} }).toString());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbaStatement.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -65,19 +67,32 @@ public:
     // The local connection, for table and query classes.
     QSqlDatabase GetDbxQuiveroRepres() const;
 
-    void StartTransaction();
-    void CommitTransaction();
+    // Transactions nest: inside an open one, StartTransaction only counts a level and
+    // only the outermost CommitTransaction commits. A rollback at any level, or a write
+    // that fails inside, leaves the whole transaction to be rolled back at the
+    // outermost end. Table and query writes take part as one level each.
+    // False when no transaction could be begun (then there is nothing to end).
+    bool StartTransaction();
+    // Ends one level. False when the whole transaction is, or now was, rolled back
+    // (a failed part, or the engine refused the commit); TransactionError says why.
+    bool CommitTransaction();
+    // Ends one level; the outermost one rolls everything back.
     void RollbackTransaction();
-    bool InTransaction() const { return FTransQvrRep; }
+    bool InTransaction() const { return m_transactionDepth > 0; }
+    // The open transaction can only end in a rollback: a part of it failed.
+    bool IsRollbackOnly() const { return m_rollbackOnly; }
+    QString TransactionError() const { return m_transactionError; }
 
     // Runs a query and hands its reader and affected-row count to AProc.
     // Errors reach the caller as TDatabaseError.
     void CreateDBXQuery(const QString &ASQL, const std::function<void(QSqlQuery &, int)> &AProc);
 
-    // One statement in its own transaction; false (rolled back) on any error.
+    // One statement in its own transaction (a level of the caller's); false, rolled
+    // back, on any error or when the commit is refused.
     static bool ExecCMDMain(const QString &SQL);
     // First column of the first row; 0 / empty when there is none or on error.
     static int GetCMDInt32(const QString &SQL);
+    static int GetCMDInt32(const TSqlStatement &AStatement);
     static QString GetCMDStr(const QString &SQL);
 
     // First code of a comma-separated list of price tables; 1 when there is none.
@@ -110,7 +125,9 @@ private:
     QString FMessageError;
     bool FMasterUser = false;
     bool FTransQvrAdm = false;
-    bool FTransQvrRep = false;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+    QString m_transactionError;
     int FEnvironmentID = 0;
     QString FDisplayName;
     QString FDB_Server;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <ibase.h>
 
@@ -50,6 +52,26 @@ void PrepareLockDirectory(const QString &folder)
         return;
     QDir().mkpath(folder);
     qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()).toLocal8Bit());
+}
+
+bool Commit(QSqlDatabase db, QString *error)
+{
+    // Committed by a statement: when the engine refuses a commit, the driver's own
+    // commit forgets the transaction while the engine keeps it open, with its locks.
+    bool committed = false;
+    {
+        QSqlQuery commit(db);
+        committed = commit.exec(QStringLiteral("COMMIT"));
+        if (!committed && error)
+            *error = commit.lastError().text();
+    }
+    // The driver still holds the transaction the statement ended: committing it
+    // again only makes the driver let go of the handle (and report it stale).
+    if (committed)
+        db.commit();
+    else
+        db.rollback();
+    return committed;
 }
 
 } // namespace FirebirdDatabase

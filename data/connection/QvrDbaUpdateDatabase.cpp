@@ -1,5 +1,6 @@
 #include "QvrDbaUpdateDatabase.h"
 
+#include "FirebirdDatabase.h"
 #include "QVRDir.h"
 #include "QvrDateTime.h"
 #include "QvrText.h"
@@ -50,8 +51,10 @@ void TQvrDbaUpdateDatabase::StartTransaction()
 
 void TQvrDbaUpdateDatabase::CommitTransaction()
 {
+    // A refused commit (a metadata change the engine cannot apply) is rolled back,
+    // so no transaction is left open behind the driver's back.
     if (FDbTransaction)
-        FDbConnection.commit();
+        FirebirdDatabase::Commit(FDbConnection);
     FDbTransaction = false;
 }
 

@@ -4,6 +4,7 @@
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DatabaseError.h"
+#include "DbaStatement.h"
 #include "PersistMessages.h"
 #include "QvrDateTime.h"
 #include "QvrText.h"
@@ -198,37 +199,15 @@ void TDbaPersistBase::RunRead(QSqlQuery &query)
         throw TDatabaseError(query.lastError().text());
 }
 
-bool TDbaPersistBase::execute(const QString &sql, const QVariantList &values, QString *error)
-{
-    TDBConnection *connection = Connection();
-    QSqlDatabase db = Database();
-    // The statement is prepared inside its transaction: the driver binds it to the
-    // transaction that is current when it is prepared.
-    const bool own = connection && !connection->InTransaction() && db.transaction();
-    QSqlQuery query(db);
-    bool prepared = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (prepared && query.exec()) {
-        query = QSqlQuery();
-        if (own)
-            db.commit();
-        return true;
-    }
-    if (error)
-        *error = query.lastError().text();
-    query = QSqlQuery();
-    if (own)
-        db.rollback();
-    return false;
-}
-
 bool TDbaPersistBase::RunWrite(const QString &sql, const QVariantList &values)
 {
     QString error;
-    if (execute(sql, values, &error))
+    const TDbaStatement::Failure failure = TDbaStatement::Write({ sql, values }, &error);
+    if (failure == TDbaStatement::Failure::None)
         return true;
-    if (m_table.style == TWriteStyle::ExecSQL)
+    // A refused statement keeps the direct style's message; data that was never
+    // committed is reported in every style.
+    if (m_table.style == TWriteStyle::ExecSQL || failure == TDbaStatement::Failure::Transaction)
         FMessageError = error;
     return false;
 }
@@ -236,7 +215,7 @@ bool TDbaPersistBase::RunWrite(const QString &sql, const QVariantList &values)
 bool TDbaPersistBase::ExecSQL(const QString &SQL, const QVariantList &values)
 {
     QString error;
-    if (execute(SQL.trimmed(), values, &error))
+    if (TDbaStatement::Write({ SQL.trimmed(), values }, &error) == TDbaStatement::Failure::None)
         return true;
     FMessageError = error;
     return false;

@@ -68,8 +68,9 @@ public:
 protected:
     TDBConnection *Connection() const;
     QSqlDatabase Database() const;
-    // Runs a write in its own transaction (or the caller's); the write style decides
-    // what MessageError holds after a failure.
+    // Runs a write in its own transaction (or as a part of the caller's); the write
+    // style decides whether MessageError gets the engine's text for a refused
+    // statement; a write that was not committed always puts the reason there.
     bool RunWrite(const QString &sql, const QVariantList &values);
     // One statement without result rows; the database's error text in MessageError on failure.
     bool ExecSQL(const QString &SQL, const QVariantList &values = {});
@@ -91,7 +92,6 @@ protected:
 
 private:
     std::shared_ptr<TDataSetVirtual> filledDataSet();
-    bool execute(const QString &sql, const QVariantList &values, QString *error);
 
     TListCdsWay m_listCdsWay;
     std::shared_ptr<TDataSetVirtual> FCds;

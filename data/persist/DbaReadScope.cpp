@@ -5,10 +5,8 @@
 TDbaReadScope::TDbaReadScope()
 {
     TDBConnection *connection = TDBConnection::Instance();
-    if (connection && connection->IsOpen() && !connection->InTransaction()) {
-        connection->StartTransaction();
-        m_own = connection->InTransaction();
-    }
+    if (connection && connection->IsOpen() && !connection->InTransaction())
+        m_own = connection->StartTransaction();
 }
 
 TDbaReadScope::~TDbaReadScope()

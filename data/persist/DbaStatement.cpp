@@ -3,6 +3,7 @@
 #include "DBConnection.h"
 #include "DatabaseError.h"
 #include "DbaReadScope.h"
+#include "DbaTransaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,6 +20,34 @@ void bindAll(QSqlQuery &query, const QVariantList &values)
 {
     for (const QVariant &value : values)
         query.addBindValue(value);
+}
+
+TDbaStatement::Failure write(const TSqlStatement &AStatement, QString &error)
+{
+    TDbaTransaction transaction;
+    if (!transaction.IsActive()) {
+        error = transaction.Error();
+        return TDbaStatement::Failure::Transaction;
+    }
+    {
+        // Prepared inside its transaction: the driver ties a statement to the
+        // transaction current when it is prepared.
+        QSqlQuery command(localDatabase());
+        bool done = command.prepare(AStatement.SQL);
+        if (done) {
+            bindAll(command, AStatement.Values);
+            done = command.exec();
+        }
+        if (!done) {
+            error = command.lastError().text();
+            return TDbaStatement::Failure::Statement;
+        }
+    }
+    if (!transaction.Commit()) {
+        error = transaction.Error();
+        return TDbaStatement::Failure::Transaction;
+    }
+    return TDbaStatement::Failure::None;
 }
 
 } // namespace
@@ -42,30 +71,13 @@ QVariant TDbaStatement::Value(const TSqlStatement &AStatement)
     return reader->next() ? reader->value(0) : QVariant();
 }
 
-bool TDbaStatement::Execute(const TSqlStatement &AStatement)
+TDbaStatement::Failure TDbaStatement::Write(const TSqlStatement &AStatement, QString *AError)
 {
-    TDBConnection *connection = TDBConnection::Instance();
-    if (!connection)
-        return false;
-    QSqlDatabase db = connection->GetDbxQuiveroRepres();
-    // Prepared inside its transaction: the driver ties a statement to the
-    // transaction current when it is prepared.
-    const bool own = !connection->InTransaction() && db.transaction();
-    bool done = false;
-    {
-        QSqlQuery command(db);
-        if (command.prepare(AStatement.SQL)) {
-            bindAll(command, AStatement.Values);
-            done = command.exec();
-        }
-    }
-    if (own) {
-        if (done && !db.commit())
-            done = false;
-        if (!done)
-            db.rollback();
-    }
-    return done;
+    QString error;
+    const Failure failure = write(AStatement, error);
+    if (AError)
+        *AError = error;
+    return failure;
 }
 
 QString TDbaStatement::Text(const QVariant &AValue)

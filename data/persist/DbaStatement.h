@@ -21,9 +21,17 @@ public:
     static std::unique_ptr<QSqlQuery> Open(const TSqlStatement &AStatement);
     // First column of the first row; null when there is no row. Errors rise.
     static QVariant Value(const TSqlStatement &AStatement);
-    // One write in its own transaction (or inside the caller's); false after a
-    // failure, which is rolled back and not raised.
-    static bool Execute(const TSqlStatement &AStatement);
+    // Why a write was not done.
+    enum class Failure {
+        None,
+        Statement, // the engine refused the statement
+        Transaction, // it could not be committed: refused commit, no transaction, or an earlier part failed
+    };
+    // One write as a level of the connection's transaction: its own when none is
+    // open, a part of the caller's otherwise (a failed part makes the whole roll
+    // back). Failures are rolled back and not raised; AError gets the reason.
+    static Failure Write(const TSqlStatement &AStatement, QString *AError = nullptr);
+    static bool Execute(const TSqlStatement &AStatement) { return Write(AStatement) == Failure::None; }
 
     // A text read from the database: text blobs arrive as bytes.
     static QString Text(const QVariant &AValue);

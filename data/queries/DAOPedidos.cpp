@@ -1,8 +1,10 @@
 #include "DAOPedidos.h"
 
+#include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DbaPersistBase.h"
 #include "DbaReadScope.h"
+#include "DbaTransaction.h"
 #include "LookupBinding.h"
 
 #include <QSqlRecord>
@@ -142,11 +144,13 @@ bool TDAOPedidos::RecalularTabelaPreco(int APedidoID, int ATabela)
 {
     if (APedidoID <= 0)
         return false;
-    const bool changed = TDbaStatement::Execute(
-        { QStringLiteral("update PEDIDOS set TABELA = ? where PEDIDO = ?"), { ATabela, APedidoID } });
-    const bool repriced
-        = TDbaStatement::Execute({ QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), { APedidoID } });
-    return changed && repriced;
+    // The header's table and its items' prices change together or not at all.
+    TDbaTransaction transaction;
+    return transaction.IsActive()
+        && TDbaStatement::Execute(
+            { QStringLiteral("update PEDIDOS set TABELA = ? where PEDIDO = ?"), { ATabela, APedidoID } })
+        && TDbaStatement::Execute({ QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), { APedidoID } })
+        && transaction.Commit();
 }
 
 void TDAOPedidos::TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox)
@@ -165,7 +169,6 @@ void TDAOPedidos::TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox)
 
 int TDAOPedidos::GetSequenciaMax(int APedidoID)
 {
-    return TDbaStatement::Value(
-        { QStringLiteral("select max(PDI.SEQUENCIA) from PEDIDOS_ITENS PDI  where PDI.PEDIDO = ?"), { APedidoID } })
-        .toInt();
+    return TDBConnection::GetCMDInt32(
+        { QStringLiteral("select max(PDI.SEQUENCIA) from PEDIDOS_ITENS PDI  where PDI.PEDIDO = ?"), { APedidoID } });
 }

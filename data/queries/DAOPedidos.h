@@ -29,6 +29,6 @@ public:
     // The delivery types as a list owned by AOwner, bound to the combo box with
     // the first one chosen.
     static void TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox);
-    // The highest item sequence of the order; 0 without items.
+    // The highest item sequence of the order; 0 without items or when the read fails.
     static int GetSequenciaMax(int APedidoID);
 };

@@ -1,6 +1,7 @@
 #include "DbaCommon.h"
 
 #include "DataSetVirtual.h"
+#include "DatabaseError.h"
 #include "DbaReadScope.h"
 #include "DbaStatement.h"
 #include "QvrDateTime.h"
@@ -53,10 +54,9 @@ bool TDbaCommon::SetPedidosFilial(const QString &ACnpjFilial)
     // A blank CNPJ would leave the orders without a branch.
     if (ACnpjFilial.trimmed().isEmpty())
         return false;
-    const bool moved = ExecSQL(
-        QStringLiteral("update PEDIDOS set CNPJ_FILIAL = ? where CNPJ_FILIAL = ?"), { ACnpjFilial, FilialPadrao() });
-    const bool deleted = ExecSQL(QStringLiteral("delete from FILIAIS where CNPJ_FILIAL = ?"), { FilialPadrao() });
-    return moved && deleted;
+    write(QStringLiteral("update PEDIDOS set CNPJ_FILIAL = ? where CNPJ_FILIAL = ?"), { ACnpjFilial, FilialPadrao() });
+    write(QStringLiteral("delete from FILIAIS where CNPJ_FILIAL = ?"), { FilialPadrao() });
+    return true;
 }
 
 int TDbaCommon::GetCodigoCliente(int AQvrAdmCliente)
@@ -106,9 +106,9 @@ QString TDbaCommon::GetReceberVencidosMsg(int ACliente)
     return message;
 }
 
-bool TDbaCommon::SetDeleteReceber()
+void TDbaCommon::SetDeleteReceber()
 {
-    return ExecSQL(QStringLiteral("delete from CLIENTES_RECEBER"));
+    write(QStringLiteral("delete from CLIENTES_RECEBER"));
 }
 
 std::unique_ptr<TDataSetVirtual> TDbaCommon::GetStatusPedido(int APedido)
@@ -125,9 +125,9 @@ std::unique_ptr<TDataSetVirtual> TDbaCommon::GetStatusPedido(int APedido)
     return std::unique_ptr<TDataSetVirtual>(TDataSetVirtual::ToDataSet(nullptr, reader));
 }
 
-bool TDbaCommon::SetStatusPedido(int AOrcamento, int APedido, int AStatus)
+void TDbaCommon::SetStatusPedido(int AOrcamento, int APedido, int AStatus)
 {
-    return ExecSQL(QStringLiteral("update PEDIDOS set   QVRADM_PEDIDO = ? ,STATUS = ? where PEDIDO = ?"),
+    write(QStringLiteral("update PEDIDOS set   QVRADM_PEDIDO = ? ,STATUS = ? where PEDIDO = ?"),
         { APedido, AStatus, AOrcamento });
 }
 
@@ -150,6 +150,12 @@ int TDbaCommon::GetPedidoRep(int AOrcamento)
     while (reader.next())
         pedido = reader.value(0).toInt();
     return pedido;
+}
+
+void TDbaCommon::write(const QString &sql, const QVariantList &values)
+{
+    if (!ExecSQL(sql, values))
+        throw TDatabaseError(FMessageError);
 }
 
 QString TDbaCommon::GetKeyCfgEmail()

@@ -10,7 +10,8 @@ class QObject;
 class TDataSetVirtual;
 
 // Queries and bulk writes on branches, receivables, order status and quotes,
-// and the encoding of the stored e-mail password.
+// and the encoding of the stored e-mail password. Database errors of reads and
+// writes alike reach the caller as TDatabaseError (the writes rolled back).
 class TDbaCommon : public TDbaPersistBase {
 public:
     TDbaCommon();
@@ -20,7 +21,7 @@ public:
     // for every branch.
     TDataSetVirtual *GetFiliais(QObject *AOwner, bool AAll);
     // Moves the orders of the placeholder branch to ACnpjFilial and deletes the
-    // placeholder, in two transactions. Nothing happens for a blank CNPJ.
+    // placeholder, in two transactions. False, and nothing happens, for a blank CNPJ.
     bool SetPedidosFilial(const QString &ACnpjFilial);
     // The local customer code of a back-office customer code; 0 when none.
     int GetCodigoCliente(int AQvrAdmCliente);
@@ -28,11 +29,12 @@ public:
     std::unique_ptr<TDataSetVirtual> GetReceberVencidos(int ACliente);
     // "Titulo(s) Vencidos:" and one line per receivable.
     QString GetReceberVencidosMsg(int ACliente);
-    bool SetDeleteReceber();
+    // Deletes every receivable.
+    void SetDeleteReceber();
     // The order's status history, ordered by status.
     std::unique_ptr<TDataSetVirtual> GetStatusPedido(int APedido);
     // Writes the back-office order number and status into the local order AOrcamento.
-    bool SetStatusPedido(int AOrcamento, int APedido, int AStatus);
+    void SetStatusPedido(int AOrcamento, int APedido, int AStatus);
     // The back-office quote numbers of the orders, comma separated; with ATodos
     // false only those of orders still in progress.
     QString GetListaOrcamentos(bool ATodos);
@@ -48,4 +50,8 @@ public:
 
     // The branch that orders carry until the real branches arrive.
     static QString FilialPadrao() { return QStringLiteral("99.999.999/0001-91"); }
+
+private:
+    // One statement in its own transaction; TDatabaseError with the engine's text when it fails.
+    void write(const QString &sql, const QVariantList &values = {});
 };

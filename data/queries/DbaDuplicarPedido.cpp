@@ -1,7 +1,7 @@
 #include "DbaDuplicarPedido.h"
 
-#include "DBConnection.h"
 #include "DatabaseError.h"
+#include "DbaTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,32 +23,22 @@ TDbaDuplicarPedido::TDbaDuplicarPedido()
 
 int TDbaDuplicarPedido::DuplicarPedido(int APedido, const QString &ACnpjCliente)
 {
-    TDBConnection *connection = Connection();
-    QSqlDatabase db = Database();
-    const bool own = connection && !connection->InTransaction() && db.transaction();
-    QString error;
+    TDbaTransaction transaction;
+    if (!transaction.IsActive())
+        throw TDatabaseError(transaction.Error());
     int novoPedido = 0;
     {
-        QSqlQuery query(db);
-        if (query.prepare(QStringLiteral("execute procedure P_DUPLICAR_PEDIDO(?, ?)"))) {
-            query.addBindValue(APedido);
-            query.addBindValue(BindValue(TColumnKind::Text, ACnpjCliente));
-            if (query.exec()) {
-                if (query.next())
-                    novoPedido = query.value(0).toInt();
-            } else {
-                error = query.lastError().text();
-            }
-        } else {
-            error = query.lastError().text();
-        }
+        QSqlQuery query(Database());
+        if (!query.prepare(QStringLiteral("execute procedure P_DUPLICAR_PEDIDO(?, ?)")))
+            throw TDatabaseError(query.lastError().text());
+        query.addBindValue(APedido);
+        query.addBindValue(BindValue(TColumnKind::Text, ACnpjCliente));
+        if (!query.exec())
+            throw TDatabaseError(query.lastError().text());
+        if (query.next())
+            novoPedido = query.value(0).toInt();
     }
-    if (error.isEmpty() && own && !db.commit())
-        error = db.lastError().text();
-    if (!error.isEmpty()) {
-        if (own)
-            db.rollback();
-        throw TDatabaseError(error);
-    }
+    if (!transaction.Commit())
+        throw TDatabaseError(transaction.Error());
     return novoPedido;
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,29 +32,34 @@ const QStringList kColumns = {
     QStringLiteral("KeepConnected"), QStringLiteral("DateUpdateDB"), QStringLiteral("DescMax"),
 };
 
-const char *kCreateTable =
-    "CREATE TABLE IF NOT EXISTS SSysEnvironment ("
-    "ID INTEGER PRIMARY KEY,"
-    "Created INTEGER,"
-    "Modified INTEGER,"
-    "Enabled INTEGER,"
-    "DisplayName TEXT,"    // 40
-    "HttpServer TEXT,"     // 120
-    "HttpUri TEXT,"        // 60
-    "HttpPort INTEGER,"
-    "UserID INTEGER,"
-    "UserName TEXT,"       // 120
-    "UserPWS TEXT,"        // never holds the secret: it lives in the OS credential store
-    "DateLastSync TEXT,"
-    "SalesManID INTEGER,"
-    "PriceTable TEXT,"
-    "CompanyID INTEGER,"
-    "DB_Server TEXT,"
-    "DB_Port INTEGER,"
-    "DB_Database TEXT,"
-    "KeepConnected INTEGER,"
-    "DateUpdateDB TEXT,"
-    "DescMax REAL)";
+// IDs are never handed out twice: an environment's ID names its database file and
+// its remembered password, which a new environment must not inherit.
+QString createTableSql(const QString &table)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table
+        + QStringLiteral(" ("
+                         "ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         "Created INTEGER,"
+                         "Modified INTEGER,"
+                         "Enabled INTEGER,"
+                         "DisplayName TEXT," // 40
+                         "HttpServer TEXT," // 120
+                         "HttpUri TEXT," // 60
+                         "HttpPort INTEGER,"
+                         "UserID INTEGER,"
+                         "UserName TEXT," // 120
+                         "UserPWS TEXT," // never holds the secret: it lives in the OS credential store
+                         "DateLastSync TEXT,"
+                         "SalesManID INTEGER,"
+                         "PriceTable TEXT,"
+                         "CompanyID INTEGER,"
+                         "DB_Server TEXT,"
+                         "DB_Port INTEGER,"
+                         "DB_Database TEXT,"
+                         "KeepConnected INTEGER,"
+                         "DateUpdateDB TEXT,"
+                         "DescMax REAL)");
+}
 
 qint64 timeStampNow()
 {
@@ -163,6 +169,28 @@ QString TQVROrmClient::DefaultDatabasePath()
     return TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP.FDB"));
 }
 
+QString TQVROrmClient::NumberedDatabasePath(TQVRObjectID id)
+{
+    return TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP%1.FDB").arg(id, 3, 10, QLatin1Char('0')));
+}
+
+QString TQVROrmClient::NewDatabasePath(TQVRObjectID id)
+{
+    QSet<QString> named;
+    for (const TSQLSSysEnvironment &environment : RetrieveList()) {
+        if (environment.ID != id && !environment.DB_Database.trimmed().isEmpty())
+            named.insert(QFileInfo(environment.DB_Database.trimmed()).absoluteFilePath());
+    }
+    const auto taken = [&named](const QString &path) {
+        return QFileInfo::exists(path) || named.contains(QFileInfo(path).absoluteFilePath());
+    };
+    QString path = NumberedDatabasePath(id);
+    for (int variant = 2; taken(path); ++variant)
+        path = TQVRDir::Combine(
+            TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP%1-%2.FDB").arg(id, 3, 10, QLatin1Char('0')).arg(variant));
+    return path;
+}
+
 bool TQVROrmClient::Init(QString *error)
 {
     return Init(StoreFilePath(), error);
@@ -219,8 +247,40 @@ bool TQVROrmClient::exec(const QString &sql)
 
 bool TQVROrmClient::createMissingTables()
 {
-    return exec(QString::fromLatin1(kCreateTable))
+    return exec(createTableSql(kTable)) && upgradeToAutoIncrement()
         && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IndexSSysEnvironmentEnabled ON SSysEnvironment(Enabled)"));
+}
+
+bool TQVROrmClient::upgradeToAutoIncrement()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    {
+        QSqlQuery query(db);
+        if (!query.exec(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'SSysEnvironment'"))
+            || !query.next()) {
+            m_lastError = query.lastError().text();
+            return false;
+        }
+        if (query.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            return true;
+    }
+    // Stores made before IDs were kept unique: the table is rebuilt with its rows
+    // and their IDs, all or nothing.
+    const QString columns = kColumns.join(QLatin1Char(','));
+    const QString rebuilt = QStringLiteral("SSysEnvironmentUpgrade");
+    m_lastError.clear();
+    const bool upgraded = db.transaction() && exec(createTableSql(rebuilt))
+        && exec(QStringLiteral("INSERT INTO ") + rebuilt + QStringLiteral(" (") + columns + QStringLiteral(") SELECT ")
+            + columns + QStringLiteral(" FROM SSysEnvironment"))
+        && exec(QStringLiteral("DROP TABLE SSysEnvironment"))
+        && exec(QStringLiteral("ALTER TABLE ") + rebuilt + QStringLiteral(" RENAME TO SSysEnvironment")) && db.commit();
+    if (!upgraded) {
+        if (m_lastError.isEmpty())
+            m_lastError = db.lastError().text();
+        db.rollback();
+    }
+    return upgraded;
 }
 
 QString TQVROrmClient::credentialKey(TQVRObjectID id) const

@@ -22,6 +22,13 @@ public:
 
     static QString StoreFilePath();
     static QString DefaultDatabasePath();
+    // The numbered database file of an environment (Dados/QVRREP005.FDB for 5).
+    static QString NumberedDatabasePath(TQVRObjectID id);
+    // The database file for the new environment `id`: its numbered file, or when a
+    // file of that name is already on disk or named by another environment, the
+    // first free Dados/QVRREP005-2.FDB, -3, ... A file left behind by a deleted
+    // environment (or used by another one) is never taken over, nor moved.
+    QString NewDatabasePath(TQVRObjectID id);
 
     int Count();
     // Fills `record`; its ID reads 0 when no row has that ID.
@@ -42,6 +49,7 @@ private:
     ~TQVROrmClient();
     bool open(QString *error);
     bool createMissingTables();
+    bool upgradeToAutoIncrement();
     void migrateLegacySettings();
     void ensureDefaultEnvironment();
     QString credentialKey(TQVRObjectID id) const;

@@ -93,6 +93,36 @@ QPoint calendarButton(QDateEdit *edit)
     option.frame = true;
     option.subControls = QStyle::SC_All;
     return edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit).center();
+// Opens the editor for a new environment, types the required fields and saves
+// with F2, as the user does.
+void createThroughTheEditor(const QString &name)
+{
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Leaving the empty key field starts a new record.
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Tab);
+    ASSERT_EQ(form.State(), TStatePersistent::stInsert);
+    Ui::TFrmEnvironment *ui = form.Controls();
+    QTest::keyClicks(ui->EdtDisplayName, name);
+    QTest::keyClicks(ui->EdtServerURL, QStringLiteral("servidor"));
+    QTest::keyClicks(ui->EdtServerPortNumber, QStringLiteral("301"));
+    QTest::keyClicks(ui->EdtUserName, QStringLiteral("ana"));
+    QTest::keyClick(ui->EdtUserName, Qt::Key_F2);
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty) << "saved";
+}
+
+// Loads an environment by its key and deletes it with F3, confirming.
+void deleteThroughTheEditor(qint64 id)
+{
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.EdtPrimaryKey(), QString::number(id));
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+    ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
+    QTest::keyClick(form.Controls()->EdtDisplayName, Qt::Key_F3);
+    EXPECT_EQ(form.State(), TStatePersistent::stEmpty) << "deleted";
 }
 
 } // namespace
@@ -374,4 +404,35 @@ TEST_F(EnvironmentScreens, DateCalendar_OpensOnTheCurrentMonthWhenEmptyElseOnThe
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(date->calendarWidget()->isVisible());
     EXPECT_EQ(date->date(), today);
+TEST_F(EnvironmentScreens, EnvironmentCreatedAfterADeletion_GetsANewIdAndAnEmptyDatabase)
+{
+    createThroughTheEditor(QStringLiteral("FILIAL SUL"));
+    const QString sul = dir.file(QStringLiteral("Dados/QVRREP002.FDB"));
+    ASSERT_EQ(contents(sul), QByteArray("template"));
+    dir.writeFile(QStringLiteral("Dados/QVRREP002.FDB"), "clientes e pedidos pendentes do sul");
+
+    deleteThroughTheEditor(2);
+    ASSERT_EQ(TQVROrmClient::Client()->Count(), 1);
+    createThroughTheEditor(QStringLiteral("FILIAL NORTE"));
+
+    const QList<TSQLSSysEnvironment> environments = TQVROrmClient::Client()->RetrieveList();
+    ASSERT_EQ(environments.size(), 2);
+    EXPECT_EQ(environments.last().ID, 3) << "the deleted environment's ID is not given again";
+    EXPECT_EQ(environments.last().DB_Database, dir.file(QStringLiteral("Dados/QVRREP003.FDB")));
+    EXPECT_EQ(contents(environments.last().DB_Database), QByteArray("template"));
+    EXPECT_EQ(contents(sul), QByteArray("clientes e pedidos pendentes do sul")) << "the old file is left alone";
+}
+
+TEST_F(EnvironmentScreens, NewEnvironmentWhoseFileIsLeftOnDisk_GetsAFreshFile)
+{
+    // Left by an earlier installation whose store was removed.
+    dir.writeFile(QStringLiteral("Dados/QVRREP002.FDB"), "dados de outra instalacao");
+    createThroughTheEditor(QStringLiteral("FILIAL SUL"));
+
+    TSQLSSysEnvironment saved;
+    TQVROrmClient::Client()->Retrieve(2, saved);
+    EXPECT_EQ(saved.DisplayName, QStringLiteral("FILIAL SUL"));
+    EXPECT_EQ(saved.DB_Database, dir.file(QStringLiteral("Dados/QVRREP002-2.FDB")));
+    EXPECT_EQ(contents(saved.DB_Database), QByteArray("template"));
+    EXPECT_EQ(contents(dir.file(QStringLiteral("Dados/QVRREP002.FDB"))), QByteArray("dados de outra instalacao"));
 }

@@ -129,6 +129,26 @@ TEST_F(SchemaUpdate, FailingStatement_IsSkippedAndTheRunStillCounts)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'GOOD'")), 1);
 }
 
+TEST_F(SchemaUpdate, StatementWhoseCommitIsRefused_IsRolledBackAndTheScriptGoesOn)
+{
+    for (const char *sql : { "CREATE TABLE T (A INTEGER NOT NULL PRIMARY KEY, B VARCHAR(10))",
+             "CREATE EXCEPTION E_RECUSA 'confirmacao recusada'",
+             "CREATE TRIGGER TR_RECUSA ON TRANSACTION COMMIT AS BEGIN "
+             "IF (EXISTS(SELECT 1 FROM T WHERE B = 'RECUSAR')) THEN EXCEPTION E_RECUSA; END" }) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QString::fromLatin1(sql))) << sql;
+    }
+    const QString path
+        = script(QStringLiteral("0001_t.sql"), "INSERT INTO T VALUES (1, 'RECUSAR');\nINSERT INTO T VALUES (1, 'ok');");
+    TQvrDbaUpdateDatabase(db, dir.file(QStringLiteral("Update"))).RunScript(path);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T WHERE B = 'ok'")), 1)
+        << "the refused statement left no transaction holding its row";
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")), 1)
+        << "only the transaction of this count is open";
+}
+
 TEST_F(SchemaUpdate, ScriptsOlderThanTheLastRun_AreSkippedAndFilesRunInNameOrder)
 {
     EXPECT_FALSE(TQvrDbaUpdateDatabase(db, dir.file(QStringLiteral("Update"))).Update(0)) << "no folder, nothing ran";

@@ -1,15 +1,19 @@
 #include "DBConnection.h"
-#include "DatabaseTest.h"
 #include "DataSetVirtual.h"
+#include "DatabaseTest.h"
 #include "DbaCondicoesPagamento.h"
+#include "DbaTransaction.h"
 #include "MemField.h"
 #include "QVROrmClient.h"
 #include "QvrDateTime.h"
+#include "QvrSettings.h"
 #include "TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -67,6 +71,38 @@ protected:
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE SEQUENCE SEQ_T_AMOSTRA")));
     }
 
+    // Inserts a sample row through the table class.
+    static bool insert(TDbaAmostra &table, int codigo, const QString &nome = QStringLiteral("AMOSTRA"))
+    {
+        TObjAmostra record;
+        record.SetCodigo(codigo);
+        record.SetTipo(1);
+        record.SetNome(nome);
+        table.SetObject(&record);
+        const bool inserted = table.Insert();
+        table.SetObject(nullptr);
+        return inserted;
+    }
+
+    // What another attachment sees: only committed rows.
+    int committedCount(const QString &sql) const
+    {
+        int result = -1;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("observer"));
+            other.setDatabaseName(connection.DB_Database());
+            other.setUserName(QStringLiteral("sysdba"));
+            other.setPassword(TQvrSettings::Text(TQvrSettings::LocalDatabasePassword));
+            if (other.open()) {
+                QSqlQuery query(other);
+                if (query.exec(sql) && query.next())
+                    result = query.value(0).toInt();
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("observer"));
+        return result;
+    }
 };
 
 double at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
@@ -271,4 +307,102 @@ TEST_F(PersistBase, ListCds_FilledKeepsTheDeclaredFieldsVirtualCopiesTheReader)
     ASSERT_EQ(copied->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(copied->FieldByName(QStringLiteral("VALOR"))->Value().toDouble(), 2.5);
     EXPECT_NE(sample.ListCds().get(), copied.get());
+}
+
+TEST_F(PersistBase, RefusedCommit_IsAFailureWithTheEngineTextAndWritesNothing)
+{
+    // The engine checks this at commit time, after the statement itself succeeded.
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE EXCEPTION E_RECUSA 'confirmacao recusada'")));
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral(
+        "CREATE TRIGGER TR_RECUSA ON TRANSACTION COMMIT AS BEGIN "
+        "IF (EXISTS(SELECT 1 FROM T_AMOSTRA WHERE NOME = 'RECUSAR') "
+        "OR EXISTS(SELECT 1 FROM CONDICOES_PAGAMENTO WHERE DESCRICAO = 'RECUSAR')) THEN EXCEPTION E_RECUSA; END")));
+
+    TDbaAmostra sample;
+    EXPECT_FALSE(insert(sample, 1, QStringLiteral("RECUSAR")));
+    EXPECT_TRUE(sample.MessageError().contains(QLatin1String("confirmacao recusada")))
+        << qPrintable(sample.MessageError());
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0);
+    EXPECT_TRUE(insert(sample, 1)) << "the refused transaction holds no lock on the key: "
+                                   << qPrintable(sample.MessageError());
+    EXPECT_FALSE(TDBConnection::ExecCMDMain(QStringLiteral("UPDATE T_AMOSTRA SET NOME = 'RECUSAR' WHERE CODIGO = 1")));
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA WHERE NOME = 'AMOSTRA'")), 1);
+
+    // A direct-style table keeps its message for a refused statement, not for a refused commit.
+    TObjCondicoesPagamento condition;
+    condition.SetCondPgto(1);
+    condition.SetDescricao(QStringLiteral("RECUSAR"));
+    TDbaCondicoesPagamento direct;
+    direct.SetObject(&condition);
+    direct.SetMessageError(QStringLiteral("anterior"));
+    EXPECT_FALSE(direct.Insert());
+    EXPECT_TRUE(direct.MessageError().contains(QLatin1String("confirmacao recusada")))
+        << qPrintable(direct.MessageError());
+    condition.SetDescricao(QStringLiteral("A VISTA"));
+    ASSERT_TRUE(direct.Insert()) << qPrintable(direct.MessageError());
+    condition.SetDescricao(QStringLiteral("RECUSAR"));
+    EXPECT_FALSE(direct.Update());
+    EXPECT_EQ(
+        committedCount(QStringLiteral("SELECT COUNT(*) FROM CONDICOES_PAGAMENTO WHERE DESCRICAO = 'A VISTA'")), 1);
+}
+
+TEST_F(PersistBase, NestedTransaction_CommitsOnlyAtTheOutermostLevel)
+{
+    TDbaAmostra sample;
+    ASSERT_TRUE(connection.StartTransaction());
+    ASSERT_TRUE(insert(sample, 1));
+    {
+        // A helper that opens its own transaction inside the caller's.
+        TDbaTransaction inner;
+        ASSERT_TRUE(inner.IsActive());
+        ASSERT_TRUE(insert(sample, 2));
+        EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_TRUE(connection.InTransaction());
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0)
+        << "nothing commits before the outermost level";
+    ASSERT_TRUE(insert(sample, 3));
+    EXPECT_TRUE(connection.CommitTransaction()) << qPrintable(connection.TransactionError());
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 3);
+
+    ASSERT_TRUE(insert(sample, 4));
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 4)
+        << "later writes commit on their own";
+}
+
+TEST_F(PersistBase, FailedPartOfTheCallersTransaction_RollsBackTheWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TDbaAmostra &)> failPart;
+    };
+    const Case cases[] = {
+        { "a row the engine refuses", [](TDbaAmostra &sample) { EXPECT_FALSE(insert(sample, 1)); } },
+        { "an inner level rolled back",
+            [](TDbaAmostra &sample) {
+                TDbaTransaction inner;
+                ASSERT_TRUE(insert(sample, 2));
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDbaAmostra sample;
+        ASSERT_TRUE(connection.StartTransaction());
+        ASSERT_TRUE(insert(sample, 1));
+        c.failPart(sample);
+        EXPECT_TRUE(connection.IsRollbackOnly());
+        EXPECT_FALSE(insert(sample, 3)) << "a write that would be rolled back is not reported as done";
+        EXPECT_EQ(
+            sample.MessageError(), QStringLiteral("Gravação não realizada: uma parte anterior da transação falhou."));
+        EXPECT_FALSE(connection.CommitTransaction());
+        EXPECT_EQ(connection.TransactionError(), QStringLiteral("Gravação desfeita: uma parte da transação falhou."));
+        EXPECT_FALSE(connection.InTransaction());
+        EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 0)
+            << "nothing half-written";
+
+        ASSERT_TRUE(insert(sample, 5)) << qPrintable(sample.MessageError());
+        EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM T_AMOSTRA")), 1) << "later writes commit";
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("DELETE FROM T_AMOSTRA")));
+    }
 }

@@ -1,4 +1,5 @@
 #include "DataSetVirtual.h"
+#include "DatabaseError.h"
 #include "DbaCommon.h"
 #include "DbaListConfiguracoes.h"
 #include "DbaReadScope.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QSettings>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace queries;
@@ -178,7 +180,7 @@ TEST_F(CommonQueries, Receivables_AreListedByDueDateAndWrittenAsAMessage)
         QStringLiteral("Titulo(s) Vencidos:\rDOC-1 - 10/04/2024 - 1.234,50\rDOC-2 - 15/04/2024 14:30:00 - 99,90"));
     EXPECT_EQ(common.GetReceberVencidosMsg(3), QStringLiteral("Titulo(s) Vencidos:"));
 
-    EXPECT_TRUE(common.SetDeleteReceber());
+    common.SetDeleteReceber();
     EXPECT_EQ(value(QStringLiteral("select count(*) from CLIENTES_RECEBER")).toInt(), 0);
 }
 
@@ -192,11 +194,46 @@ TEST_F(CommonQueries, OrderStatus_HistoryAndBackOfficeNumbers)
     EXPECT_EQ(history->ValueAt(1, QStringLiteral("OBSERVACAO")).toString(), QStringLiteral("Em produção"));
     EXPECT_EQ(common.GetStatusPedido(1)->RecordCount(), 0);
 
-    EXPECT_TRUE(common.SetStatusPedido(1, 3005, 4));
+    common.SetStatusPedido(1, 3005, 4);
     const QList<QSqlRecord> order = rows(QStringLiteral("select QVRADM_PEDIDO, STATUS from PEDIDOS where PEDIDO = 1"));
     ASSERT_EQ(order.size(), 1);
     EXPECT_EQ(order.first().value(0).toInt(), 3005);
     EXPECT_EQ(order.first().value(1).toInt(), 4);
+}
+
+TEST_F(CommonQueries, RefusedWrites_ReachTheCallerWithTheEngineText)
+{
+    run(QStringLiteral("create exception E_BLOQUEIO 'escrita bloqueada'"));
+    run(QStringLiteral(
+        "create trigger TR_PEDIDOS_BLOQUEIO for PEDIDOS before update as begin exception E_BLOQUEIO; end"));
+    run(QStringLiteral(
+        "create trigger TR_RECEBER_BLOQUEIO for CLIENTES_RECEBER before delete as begin exception E_BLOQUEIO; end"));
+    run(QStringLiteral("insert into CLIENTES_RECEBER values (?, ?, ?, ?, ?, ?)"),
+        { 1, QStringLiteral("DOC-1"), QDateTime(QDate(2024, 4, 10), QTime(0, 0)), 10.0, nullInt(), nullText() });
+
+    struct Case {
+        const char *name;
+        std::function<void(TDbaCommon &)> write;
+    };
+    const Case cases[] = {
+        { "SetPedidosFilial", [](TDbaCommon &common) { common.SetPedidosFilial(kCentro); } },
+        { "SetDeleteReceber", [](TDbaCommon &common) { common.SetDeleteReceber(); } },
+        { "SetStatusPedido", [](TDbaCommon &common) { common.SetStatusPedido(1, 3005, 4); } },
+    };
+    for (const Case &c : cases) {
+        TDbaCommon common;
+        try {
+            c.write(common);
+            ADD_FAILURE() << c.name << " reported nothing";
+        } catch (const TDatabaseError &error) {
+            EXPECT_TRUE(error.Message().contains(QLatin1String("escrita bloqueada")))
+                << c.name << ": " << qPrintable(error.Message());
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("select CNPJ_FILIAL from PEDIDOS where PEDIDO = 4")).toString(), kPadrao);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from FILIAIS where CNPJ_FILIAL = ?"), { kPadrao }).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from CLIENTES_RECEBER")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("select STATUS from PEDIDOS where PEDIDO = 1")).toInt(), 0);
 }
 
 TEST_F(CommonQueries, QuoteList_LeavesOutClosedOrdersUnlessAllAreAsked)

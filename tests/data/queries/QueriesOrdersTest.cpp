@@ -449,6 +449,17 @@ TEST_F(OrderQueries, PriceTableChange_RepricesItemsAndSizeSurcharges)
     EXPECT_FALSE(TDAOPedidos::RecalularTabelaPreco(0, 1));
 }
 
+TEST_F(OrderQueries, PriceTableChangeWhoseRepricingFails_LeavesTheOrderAsItWas)
+{
+    run(QStringLiteral("create exception E_BLOQUEIO 'itens bloqueados'"));
+    run(QStringLiteral(
+        "create trigger TR_ITENS_BLOQUEIO for PEDIDOS_ITENS before update as begin exception E_BLOQUEIO; end"));
+    EXPECT_FALSE(TDAOPedidos::RecalularTabelaPreco(1, 2));
+    EXPECT_EQ(value(QStringLiteral("select TABELA from PEDIDOS where PEDIDO = 1")).toInt(), 1)
+        << "the header does not name a table its prices do not come from";
+    EXPECT_FALSE(connection.InTransaction());
+}
+
 TEST_F(OrderQueries, DeliveryTypes_AreBoundWithTheFirstChosen)
 {
     QObject owner;
@@ -469,11 +480,16 @@ TEST_F(OrderQueries, DeliveryTypes_AreBoundWithTheFirstChosen)
     EXPECT_TRUE(empty.KeyValue.isNull());
 }
 
-TEST_F(OrderQueries, HighestSequence_IsZeroForAnOrderWithoutItems)
+TEST_F(OrderQueries, HighestSequence_IsZeroForAnOrderWithoutItemsOrAFailedRead)
 {
     EXPECT_EQ(TDAOPedidos::GetSequenciaMax(1), 3);
     EXPECT_EQ(TDAOPedidos::GetSequenciaMax(4), 0);
     EXPECT_EQ(TDAOPedidos::GetSequenciaMax(999), 0);
+
+    connection.GetDbxQuiveroRepres().close();
+    int sequence = -1;
+    EXPECT_NO_THROW(sequence = TDAOPedidos::GetSequenciaMax(1));
+    EXPECT_EQ(sequence, 0);
 }
 
 TEST_F(OrderQueries, Duplicate_CopiesItemsAndSizesForAnotherCustomer)

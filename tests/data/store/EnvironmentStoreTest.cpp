@@ -263,3 +263,114 @@ TEST_F(EnvironmentStore, NoCredentialStore_PasswordIsNotRememberedAndNothingFail
     for (const QSqlRecord &row : rawRows())
         EXPECT_TRUE(row.value(QStringLiteral("UserPWS")).toString().isEmpty());
 }
+
+TEST_F(EnvironmentStore, DeletedEnvironment_ItsIdIsNeverGivenAgain)
+{
+    ASSERT_TRUE(init());
+    TSQLSSysEnvironment second;
+    second.DisplayName = QStringLiteral("FILIAL SUL");
+    ASSERT_EQ(store().Add(second), 2);
+    ASSERT_TRUE(store().Delete(2));
+    TSQLSSysEnvironment third;
+    third.DisplayName = QStringLiteral("FILIAL NORTE");
+    EXPECT_EQ(store().Add(third), 3);
+
+    // Not after a restart either.
+    ASSERT_TRUE(store().Delete(3));
+    TQVROrmClient::ReleaseInstance();
+    ASSERT_TRUE(init());
+    EXPECT_EQ(store().Add(third), 4);
+}
+
+TEST_F(EnvironmentStore, StoreWithReusableIds_IsUpgradedKeepingItsRowsAndIds)
+{
+    // A store as it was created before IDs were kept unique.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(storeFile());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "CREATE TABLE SSysEnvironment (ID INTEGER PRIMARY KEY, Created INTEGER, Modified INTEGER, Enabled INTEGER,"
+            " DisplayName TEXT, HttpServer TEXT, HttpUri TEXT, HttpPort INTEGER, UserID INTEGER, UserName TEXT,"
+            " UserPWS TEXT, DateLastSync TEXT, SalesManID INTEGER, PriceTable TEXT, CompanyID INTEGER, DB_Server TEXT,"
+            " DB_Port INTEGER, DB_Database TEXT, KeepConnected INTEGER, DateUpdateDB TEXT, DescMax REAL)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE INDEX IndexSSysEnvironmentEnabled ON SSysEnvironment(Enabled)")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO SSysEnvironment VALUES (1, 11, 12, 1, 'MATRIZ', 'matriz', '/x', 301, 7, 'ANA', '', "
+            "'2024-05-06T07:08:09', 3, '1,2', 1, '127.0.0.1', 3050, '/dados/m.fdb', 0, '2024-05-06', 10.5)")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO SSysEnvironment (ID, DisplayName, DB_Database) VALUES (5, 'FILIAL', '/dados/f.fdb')")));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    ASSERT_TRUE(init()) << qPrintable(lastError);
+    const QList<TSQLSSysEnvironment> rows = store().RetrieveList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).ID, 1);
+    EXPECT_EQ(rows.at(0).Created, 11);
+    EXPECT_EQ(rows.at(0).DisplayName, QStringLiteral("MATRIZ"));
+    EXPECT_EQ(rows.at(0).HttpUri, QStringLiteral("/x"));
+    EXPECT_EQ(rows.at(0).UserID, 7);
+    EXPECT_EQ(rows.at(0).PriceTable, QStringLiteral("1,2"));
+    EXPECT_EQ(rows.at(0).DB_Database, QStringLiteral("/dados/m.fdb"));
+    EXPECT_DOUBLE_EQ(rows.at(0).DescMax, 10.5);
+    EXPECT_DOUBLE_EQ(rows.at(0).DateUpdateDB, QDate(1899, 12, 30).daysTo(QDate(2024, 5, 6)));
+    EXPECT_EQ(rows.at(1).ID, 5);
+    EXPECT_EQ(rows.at(1).DB_Database, QStringLiteral("/dados/f.fdb"));
+
+    ASSERT_TRUE(store().Delete(5));
+    TSQLSSysEnvironment next;
+    next.DisplayName = QStringLiteral("NOVO");
+    EXPECT_EQ(store().Add(next), 6) << "the deleted environment's ID stays unused";
+
+    TQVROrmClient::ReleaseInstance();
+    ASSERT_TRUE(init()) << "an upgraded store opens as it is";
+    EXPECT_EQ(store().Count(), 2);
+    const QList<QSqlRecord> raw = rawRows();
+    ASSERT_EQ(raw.size(), 2);
+    EXPECT_EQ(raw.first().count(), 21) << "the columns are kept in their order";
+}
+
+TEST_F(EnvironmentStore, NewEnvironmentDatabase_NeverTakesOverAFileLeftBehind)
+{
+    ASSERT_TRUE(init());
+    TSQLSSysEnvironment other;
+    other.DisplayName = QStringLiteral("OUTRO");
+    other.DB_Database = dir.file(QStringLiteral("Dados/QVRREP005.FDB"));
+    ASSERT_EQ(store().Add(other), 2);
+    TSQLSSysEnvironment fresh;
+    fresh.DisplayName = QStringLiteral("NOVO");
+    fresh.DB_Database = dir.file(QStringLiteral("Dados/QVRREP003.FDB"));
+    ASSERT_EQ(store().Add(fresh), 3);
+
+    struct Case {
+        const char *situation;
+        TQVRObjectID id;
+        QStringList onDisk;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "free name", 7, {}, QStringLiteral("Dados/QVRREP007.FDB") },
+        { "file left on disk", 7, { QStringLiteral("Dados/QVRREP007.FDB") }, QStringLiteral("Dados/QVRREP007-2.FDB") },
+        { "both names on disk", 7, { QStringLiteral("Dados/QVRREP007.FDB"), QStringLiteral("Dados/QVRREP007-2.FDB") },
+            QStringLiteral("Dados/QVRREP007-3.FDB") },
+        { "named by another environment, not on disk", 5, {}, QStringLiteral("Dados/QVRREP005-2.FDB") },
+        { "named by the environment itself", 3, {}, QStringLiteral("Dados/QVRREP003.FDB") },
+        { "ID of four digits", 1234, {}, QStringLiteral("Dados/QVRREP1234.FDB") },
+    };
+    for (const Case &c : cases) {
+        for (const QString &file : c.onDisk)
+            dir.writeFile(file, "dados antigos");
+        EXPECT_EQ(store().NewDatabasePath(c.id), dir.file(c.expected)) << c.situation;
+        for (const QString &file : c.onDisk) {
+            QFile kept(dir.file(file));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.situation;
+            EXPECT_EQ(kept.readAll(), QByteArray("dados antigos")) << "left as it was";
+            kept.close();
+            kept.remove();
+        }
+    }
+}
