@@ -57,7 +57,6 @@ public:
     // A PEM file of certificate authorities trusted for an https server besides the
     // system's (a company's own CA); empty for the system's only. Read at the next opening.
     void SetCaFile(const QString &path) { m_caFile = path; }
-    QString CaFile() const { return m_caFile; }
 
     // Starts a session (DSAdmin.GetPlatformName). Throws TBackOfficeError.
     void Open();
