@@ -3,6 +3,8 @@
 #include "DataSetError.h"
 #include "VariantCompare.h"
 
+#include <QtNumeric>
+
 #include <optional>
 #include <vector>
 
@@ -185,6 +187,13 @@ namespace {
 using TNode = TFilterExpression::TNode;
 using TKind = TNode::TKind;
 
+// Numbers are written with the digits 0 to 9 only: digits of other scripts would
+// not convert and silently read as 0.
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 QString errorText(const QString &text, const QString &detail)
 {
     return QStringLiteral("Expressão inválida \"%1\": %2").arg(text, detail);
@@ -232,10 +241,10 @@ public:
                 }
                 token.kind = TTokenKind::Text;
                 token.value = value;
-            } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && m_text.at(i + 1).isDigit())) {
+            } else if (isAsciiDigit(c) || (c == QLatin1Char('.') && i + 1 < n && isAsciiDigit(m_text.at(i + 1)))) {
                 const qsizetype start = i;
                 bool point = false;
-                while (i < n && (m_text.at(i).isDigit() || (!point && m_text.at(i) == QLatin1Char('.')))) {
+                while (i < n && (isAsciiDigit(m_text.at(i)) || (!point && m_text.at(i) == QLatin1Char('.')))) {
                     if (m_text.at(i) == QLatin1Char('.'))
                         point = true;
                     ++i;
@@ -338,6 +347,17 @@ private:
         ++m_pos;
     }
 
+    // Parses a nested part. Nesting deeper than any screen builds is refused before
+    // the recursion exhausts the stack.
+    std::unique_ptr<TNode> nested(std::unique_ptr<TNode> (TParser::*parse)())
+    {
+        if (++m_nesting > MaxNesting)
+            fail(QStringLiteral("mais de %1 níveis de aninhamento").arg(MaxNesting));
+        auto node = (this->*parse)();
+        --m_nesting;
+        return node;
+    }
+
     static std::unique_ptr<TNode> binary(TKind kind, TOp op, std::unique_ptr<TNode> l, std::unique_ptr<TNode> r)
     {
         auto node = std::make_unique<TNode>();
@@ -367,7 +387,7 @@ private:
     std::unique_ptr<TNode> parseNot()
     {
         if (takeKeyword("not"))
-            return binary(TKind::Not, TOp::None, parseNot(), nullptr);
+            return binary(TKind::Not, TOp::None, nested(&TParser::parseNot), nullptr);
         return parsePredicate();
     }
 
@@ -441,9 +461,9 @@ private:
     std::unique_ptr<TNode> parseUnary()
     {
         if (takeOperator("-"))
-            return binary(TKind::Negate, TOp::None, parseUnary(), nullptr);
+            return binary(TKind::Negate, TOp::None, nested(&TParser::parseUnary), nullptr);
         if (takeOperator("+"))
-            return parseUnary();
+            return nested(&TParser::parseUnary);
         return parsePrimary();
     }
 
@@ -458,7 +478,7 @@ private:
             node->constant = token.value;
             return node;
         case TTokenKind::LeftParen:
-            node = parseOr();
+            node = nested(&TParser::parseOr);
             expect(TTokenKind::RightParen, QStringLiteral("')'"));
             return node;
         case TTokenKind::Identifier:
@@ -519,6 +539,8 @@ private:
     TFilterExpression::TMode m_mode;
     size_t m_pos = 0;
     int m_aggregateDepth = 0;
+    static constexpr int MaxNesting = 200;
+    int m_nesting = 0;
 };
 
 enum class TTruth { False, True, Unknown };
@@ -539,6 +561,21 @@ QVariant variantOf(TTruth truth)
     return truth == TTruth::Unknown ? QVariant() : QVariant(truth == TTruth::True);
 }
 
+bool isFloating(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Integers stay integers while the result fits 64 bits; beyond that the result is
+// the floating-point one, as a numeric expression is expected to give.
+QVariant integerOrFloating(bool (*overflows)(qint64, qint64, qint64 *), qint64 x, qint64 y, double floating)
+{
+    qint64 result = 0;
+    if (overflows(x, y, &result))
+        return QVariant(floating);
+    return QVariant(qlonglong(result));
+}
+
 QVariant arithmetic(TOp op, const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -548,15 +585,20 @@ QVariant arithmetic(TOp op, const QVariant &a, const QVariant &b)
         return QVariant(textOf(a) + textOf(b));
     if (!numbers)
         return QVariant();
-    const bool integers = a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double
-        && a.typeId() != QMetaType::Float && b.typeId() != QMetaType::Float;
+    const bool integers = !isFloating(a) && !isFloating(b);
     switch (op) {
     case TOp::Add:
-        return integers ? QVariant(a.toLongLong() + b.toLongLong()) : QVariant(a.toDouble() + b.toDouble());
+        if (!integers)
+            return QVariant(a.toDouble() + b.toDouble());
+        return integerOrFloating(qAddOverflow<qint64>, a.toLongLong(), b.toLongLong(), a.toDouble() + b.toDouble());
     case TOp::Subtract:
-        return integers ? QVariant(a.toLongLong() - b.toLongLong()) : QVariant(a.toDouble() - b.toDouble());
+        if (!integers)
+            return QVariant(a.toDouble() - b.toDouble());
+        return integerOrFloating(qSubOverflow<qint64>, a.toLongLong(), b.toLongLong(), a.toDouble() - b.toDouble());
     case TOp::Multiply:
-        return integers ? QVariant(a.toLongLong() * b.toLongLong()) : QVariant(a.toDouble() * b.toDouble());
+        if (!integers)
+            return QVariant(a.toDouble() * b.toDouble());
+        return integerOrFloating(qMulOverflow<qint64>, a.toLongLong(), b.toLongLong(), a.toDouble() * b.toDouble());
     case TOp::Divide:
         if (b.toDouble() == 0.0)
             return QVariant();
@@ -667,7 +709,7 @@ QVariant aggregate(const TNode &node, const TAggregateRows &rows)
     QVariant best;
     double sum = 0;
     qlonglong integerSum = 0;
-    bool allIntegers = true;
+    bool allIntegers = true; // and their sum fits 64 bits
     for (qsizetype i = 0; i < rows.count; ++i) {
         TScratch scratch;
         const QVariant &v = value(*node.left, (*rows.recordAt)(i), nullptr, scratch);
@@ -677,8 +719,8 @@ QVariant aggregate(const TNode &node, const TAggregateRows &rows)
         switch (node.aggregate) {
         case TAggregate::Sum:
         case TAggregate::Avg:
-            if (TVariantCompare::IsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
-                integerSum += v.toLongLong();
+            if (TVariantCompare::IsNumber(v) && !isFloating(v))
+                allIntegers = allIntegers && !qAddOverflow(integerSum, v.toLongLong(), &integerSum);
             else
                 allIntegers = false;
             sum += v.toDouble();
@@ -729,7 +771,9 @@ const QVariant &value(const TNode &node, const QVariant *values, const TAggregat
         const QVariant &v = value(*node.left, values, rows, inner);
         if (!TVariantCompare::IsNumber(v))
             return scratch.emplace();
-        return scratch.emplace(v.typeId() == QMetaType::Double ? QVariant(-v.toDouble()) : QVariant(-v.toLongLong()));
+        if (isFloating(v))
+            return scratch.emplace(-v.toDouble());
+        return scratch.emplace(integerOrFloating(qSubOverflow<qint64>, 0, v.toLongLong(), -v.toDouble()));
     }
     case TKind::Aggregate:
         return scratch.emplace(rows ? aggregate(node, *rows) : QVariant());

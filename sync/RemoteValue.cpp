@@ -63,9 +63,6 @@ bool fieldTypeOf(qint64 dbxType, TFieldType &type)
     case 2:
         type = TFieldType::Date;
         return true;
-    case 3:
-        type = TFieldType::Memo;
-        return true;
     case 4:
         type = TFieldType::Boolean;
         return true;
@@ -88,6 +85,9 @@ bool fieldTypeOf(qint64 dbxType, TFieldType &type)
     case 18:
         type = TFieldType::LargeInt;
         return true;
+    // A blob keeps its bytes whatever it holds: a memo is text only to a caller that
+    // reads the field as text, a picture may come with either code.
+    case 3:
     case 33:
         type = TFieldType::Blob;
         return true;
@@ -106,13 +106,6 @@ bool cellValue(TFieldType type, const QJsonValue &cell, QVariant &value)
             return false;
         value = cell.toString();
         return true;
-    case TFieldType::Memo: {
-        QByteArray bytes;
-        if (!bytesOf(cell, bytes))
-            return false;
-        value = QString::fromUtf8(bytes);
-        return true;
-    }
     case TFieldType::Blob: {
         QByteArray bytes;
         if (!bytesOf(cell, bytes))
@@ -320,11 +313,12 @@ std::unique_ptr<TDataSetVirtual> TRemoteValue::ToDataSet(const QJsonValue &value
 
 QString TRemoteValue::DateTimeText(double dayCount)
 {
-    const QDateTime moment = TQvrDateTime::ToQDateTime(dayCount);
-    if (!moment.isValid())
+    // Date and time of day straight from the count: a local date-time would move a
+    // wall time that falls in a daylight-saving gap.
+    const QDate date = TQvrDateTime::ToQDate(dayCount);
+    if (!date.isValid())
         throw std::invalid_argument("day count out of the date range");
-    const QDate date = moment.date();
-    const QTime time = moment.time();
+    const QTime time = TQvrDateTime::ToQTime(dayCount);
     const QLatin1Char zero('0');
     return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
         .arg(date.year(), 4, 10, zero)

@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace {
@@ -108,7 +110,22 @@ QNetworkRequest TBackOfficeConnection::request(const QString &path) const
         request.setRawHeader("Pragma", "dssession=" + m_sessionId.toLatin1());
     // A redirect would carry the credentials elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_tls)
+        request.setSslConfiguration(*m_tls);
     return request;
+}
+
+void TBackOfficeConnection::loadCaFile()
+{
+    m_tls.reset();
+    if (m_caFile.trimmed().isEmpty() || serverUrl().scheme() != QLatin1String("https"))
+        return;
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(m_caFile, QSsl::Pem);
+    // Going on without them would only fail later with a less helpful handshake error.
+    if (authorities.isEmpty())
+        throw TBackOfficeError(QStringLiteral("Arquivo de certificados inválido: \"%1\".").arg(m_caFile));
+    m_tls = std::make_unique<QSslConfiguration>(QSslConfiguration::defaultConfiguration());
+    m_tls->setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
 }
 
 void TBackOfficeConnection::Open()
@@ -116,6 +133,7 @@ void TBackOfficeConnection::Open()
     if (m_connected)
         return;
     m_sessionId.clear();
+    loadCaFile();
     const QJsonArray outputs = invoke(QStringLiteral("DSAdmin"), QStringLiteral("GetPlatformName"), QJsonArray());
     if (outputs.isEmpty() || !outputs.at(0).isString())
         throw TBackOfficeError(InvalidReplyText(QStringLiteral("o servidor não informou a plataforma.")));

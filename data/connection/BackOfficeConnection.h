@@ -11,6 +11,7 @@
 
 class QNetworkAccessManager;
 class QNetworkRequest;
+class QSslConfiguration;
 
 // A failure of the back-office connection or of a server method. The text keeps
 // the forms the connection's error mapping looks for: "Remote error: ..." for what
@@ -53,6 +54,9 @@ public:
     int ReadTimeout() const { return m_readTimeout; }
     void SetMaxReplySize(qint64 bytes) { m_maxReplySize = bytes; }
     qint64 MaxReplySize() const { return m_maxReplySize; }
+    // A PEM file of certificate authorities trusted for an https server besides the
+    // system's (a company's own CA); empty for the system's only. Read at the next opening.
+    void SetCaFile(const QString &path) { m_caFile = path; }
 
     // Starts a session (DSAdmin.GetPlatformName). Throws TBackOfficeError.
     void Open();
@@ -86,12 +90,16 @@ private:
     int connectTimeout() const;
     QUrl serverUrl() const;
     QNetworkRequest request(const QString &path) const;
+    void loadCaFile();
     QJsonArray invoke(const QString &serverClass, const QString &method, const QJsonArray &inputs);
     TExchange exchange(const QNetworkRequest &request, const QByteArray *body, int connectTimeout, int readTimeout);
 
     QStringList m_params;
     int m_readTimeout;
     qint64 m_maxReplySize;
+    QString m_caFile;
+    // TLS settings with the CA file's authorities; null to use the defaults.
+    std::unique_ptr<QSslConfiguration> m_tls;
     bool m_connected = false;
     QString m_sessionId;
     std::unique_ptr<QNetworkAccessManager> m_manager;

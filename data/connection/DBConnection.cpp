@@ -274,6 +274,7 @@ bool TDBConnection::SetCnxQuiveroDSAdm(const QString &Servidor, const QString &P
     });
     m_backOffice->SetReadTimeout(positiveSetting(TQvrSettings::BackOfficeReadTimeout) * 1000);
     m_backOffice->SetMaxReplySize(qint64(positiveSetting(TQvrSettings::BackOfficeMaxReplyMB)) * 1024 * 1024);
+    m_backOffice->SetCaFile(TQvrSettings::Text(TQvrSettings::BackOfficeCaFile));
     try {
         m_backOffice->Open();
         return true;

@@ -10,6 +10,7 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeAuthConstant{
     "BackOffice/AuthConstant", QStringLiteral("5A17C3E90B4D28F61E7A93C05D8B2F46A1C9E3570B8D24F69E1A7C35B0D84F2E")};
 const TQvrSettings::Setting TQvrSettings::BackOfficeReadTimeout{"BackOffice/ReadTimeoutSeconds", 120};
 const TQvrSettings::Setting TQvrSettings::BackOfficeMaxReplyMB{"BackOffice/MaxReplyMB", 128};
+const TQvrSettings::Setting TQvrSettings::BackOfficeCaFile{"BackOffice/CaFile", QString()};
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
 
@@ -19,6 +20,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeAuthConstant,
     &TQvrSettings::BackOfficeReadTimeout,
     &TQvrSettings::BackOfficeMaxReplyMB,
+    &TQvrSettings::BackOfficeCaFile,
     &TQvrSettings::EmailCipherKey,
 };
 } // namespace

@@ -24,6 +24,9 @@ public:
     static const Setting BackOfficeReadTimeout;
     // Largest back-office reply accepted, in megabytes.
     static const Setting BackOfficeMaxReplyMB;
+    // PEM file of the certificate authorities trusted for an https back office
+    // besides the system's; empty for the system's only.
+    static const Setting BackOfficeCaFile;
     // The key text mixed into the stored e-mail password.
     static const Setting EmailCipherKey;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -78,6 +79,7 @@ TEST(FilterExpression, MalformedFilters_AreRefusedAndKeepThePreviousOne)
         "CODIGO # 1",
         "CODIGO is 1",
         "upper(DESCRICAO) = 'X'",
+        "CODIGO = \xd9\xa3", // a digit of another script is no number
     };
     auto table = MakeProducts();
     table->SetFilter(QStringLiteral("CODIGO = 1"));
@@ -87,6 +89,31 @@ TEST(FilterExpression, MalformedFilters_AreRefusedAndKeepThePreviousOne)
         EXPECT_EQ(table->Filter(), QStringLiteral("CODIGO = 1")) << text;
         EXPECT_EQ(Codes(*table), QList<int>({1})) << text;
     }
+}
+
+TEST(FilterExpression, DeepNesting_IsRefusedButLongListsAreNot)
+{
+    auto table = MakeProducts();
+    const auto repeated = [](const char *part, int times) { return QString::fromLatin1(part).repeated(times); };
+    // Nesting as deep as a screen could want still works.
+    EXPECT_EQ(filtered(*table, repeated("(", 150) + QStringLiteral("CODIGO = 12") + repeated(")", 150)), QList<int>({12}));
+    EXPECT_EQ(filtered(*table, repeated("not ", 150) + QStringLiteral("CODIGO = 12")), QList<int>({12}));
+    EXPECT_EQ(filtered(*table, repeated("- ", 150) + QStringLiteral("CODIGO = 12")), QList<int>({12}));
+
+    // Far deeper nesting is an error, not a crash.
+    const QStringList deep = {
+        QString(repeated("(", 100000) + QStringLiteral("CODIGO = 1") + repeated(")", 100000)),
+        QString(repeated("not ", 100000) + QStringLiteral("CODIGO = 1")),
+        QString(repeated("-", 100000) + QStringLiteral("CODIGO = 1")),
+    };
+    for (const QString &text : deep)
+        EXPECT_THROW(table->SetFilter(text), TDataSetError) << qPrintable(text.left(12));
+
+    // A long list of alternatives, as the customer search builds, is no nesting.
+    QString list = QStringLiteral("CODIGO = -1");
+    for (int code = 0; code < 5000; ++code)
+        list += QStringLiteral(" or (CODIGO = %1)").arg(code * 3 + 1);
+    EXPECT_EQ(filtered(*table, list), QList<int>({1, 7}));
 }
 
 TEST(FilterExpression, EmptyFilterText_ShowsEverything)
@@ -136,6 +163,92 @@ TEST(FilterExpression, Aggregates_ComputeOverTheVisibleRecords)
     table->SetFilter(QStringLiteral("CODIGO > 1000"));
     EXPECT_TRUE(table->AggregateValue(QStringLiteral("TOTAL")).isNull()) << "a sum over nothing is null";
     EXPECT_EQ(table->AggregateValue(QStringLiteral("LINHAS")).toInt(), 0);
+}
+
+TEST(FilterExpression, IntegerArithmeticBeyond64Bits_GivesTheFloatingPointResult)
+{
+    // One record with the extreme large integers; min() of one record is the
+    // expression's own value, with its type.
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    TMemTable table;
+    table.AddField(QStringLiteral("MAIOR"), TFieldType::LargeInt);
+    table.AddField(QStringLiteral("MENOR"), TFieldType::LargeInt);
+    table.AddField(QStringLiteral("UM"), TFieldType::LargeInt);
+    table.AddField(QStringLiteral("ZERO"), TFieldType::LargeInt);
+    table.AddField(QStringLiteral("MEIO"), TFieldType::Float);
+    table.CreateDataSet();
+    table.AppendRecord({Max, Min, 1, 0, 2.5});
+    table.SetAggregatesActive(true);
+
+    const struct
+    {
+        const char *expression;
+        QVariant value; // null: no value
+    } cases[] = {
+        {"111111111111111 * 1873103531", 111111111111111.0 * 1873103531.0},
+        {"MAIOR + UM", double(Max) + 1.0},
+        {"MAIOR * 2", double(Max) * 2.0},
+        {"MENOR - UM", double(Min) - 1.0},
+        {"MENOR * -1", -double(Min)},
+        {"-MENOR", -double(Min)},
+        {"- -MENOR", double(Min)},
+        {"UM - MENOR", 1.0 - double(Min)},
+        {"MENOR / -1", -double(Min)},
+        {"MENOR / ZERO", QVariant()},
+        {"ZERO / ZERO", QVariant()},
+        {"MENOR / 0.0", QVariant()},
+        // Results that fit stay exact integers.
+        {"MAIOR - UM", Max - 1},
+        {"MENOR + MAIOR", qint64(-1)},
+        {"-MAIOR", -Max},
+        {"MENOR + ZERO", Min},
+        {"-9223372036854775807 - 1", Min},
+        {"3000000000 * 3", Q_INT64_C(9000000000)},
+        {"MEIO * 2", 5.0},
+        {"-MEIO", -2.5},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("V%1").arg(++number);
+        table.AddAggregate(name, QStringLiteral("min(%1)").arg(QString::fromLatin1(c.expression)));
+        const QVariant value = table.AggregateValue(name);
+        if (c.value.isNull()) {
+            EXPECT_TRUE(value.isNull()) << c.expression;
+            continue;
+        }
+        EXPECT_EQ(value.typeId(), c.value.typeId()) << c.expression;
+        if (c.value.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(value.toDouble(), c.value.toDouble()) << c.expression;
+        else
+            EXPECT_EQ(value.toLongLong(), c.value.toLongLong()) << c.expression;
+    }
+
+    // The same values in filters, where a wrapped negation would be negative.
+    table.SetFilter(QStringLiteral("MENOR * -1 > 0 and -MENOR > 0 and MAIOR + UM > 0 and MENOR - UM < 0"));
+    table.SetFiltered(true);
+    EXPECT_EQ(table.RecordCount(), 1);
+}
+
+TEST(FilterExpression, SumBeyond64Bits_GivesTheFloatingPointSum)
+{
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    TMemTable table;
+    table.AddField(QStringLiteral("N"), TFieldType::LargeInt);
+    table.CreateDataSet();
+    for (const qint64 n : {Max, Max, qint64(-5)})
+        table.AppendRecord({n});
+    table.AddAggregate(QStringLiteral("TOTAL"), QStringLiteral("sum(N)"));
+    table.AddAggregate(QStringLiteral("MEDIA"), QStringLiteral("avg(N)"));
+    table.SetAggregatesActive(true);
+    EXPECT_EQ(table.AggregateValue(QStringLiteral("TOTAL")).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(table.AggregateValue(QStringLiteral("TOTAL")).toDouble(), 2.0 * double(Max) - 5.0);
+    EXPECT_DOUBLE_EQ(table.AggregateValue(QStringLiteral("MEDIA")).toDouble(), (2.0 * double(Max) - 5.0) / 3.0);
+
+    table.SetFilter(QStringLiteral("N < 0"));
+    table.SetFiltered(true);
+    EXPECT_EQ(table.AggregateValue(QStringLiteral("TOTAL")).typeId(), QMetaType::LongLong) << "a sum that fits stays exact";
+    EXPECT_EQ(table.AggregateValue(QStringLiteral("TOTAL")).toLongLong(), -5);
 }
 
 TEST(FilterExpression, AggregateText_UsesTheAggregateFormat)

@@ -10,11 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QJsonArray>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -54,6 +62,120 @@ QString passwordDigest(const QString &typed)
 {
     return TBackOfficeConnection::Sha256Hex(typed.toUpper());
 }
+
+// Runs the openssl command in `dir`; what went wrong, or nothing.
+QString openssl(const QString &dir, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral("openssl"), arguments);
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return QString();
+    return QStringLiteral("openssl ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + process.errorString()
+        + QLatin1Char(' ') + QString::fromLocal8Bit(process.readAllStandardError());
+}
+
+QStringList newKey(const QString &name)
+{
+    return {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+            name + QStringLiteral(".key")};
+}
+
+// A certificate authority of its own: <name>.pem and <name>.key in `dir`.
+QString makeAuthority(const QString &dir, const QString &name)
+{
+    return openssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey(name)
+                            + QStringList{QStringLiteral("-out"), name + QStringLiteral(".pem"), QStringLiteral("-days"),
+                                          QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+}
+
+// A server certificate signed by `authority` for the subject alternative name
+// `altName` ("IP:127.0.0.1", "DNS:host"): <name>.pem and <name>.key in `dir`.
+QString makeServerCertificate(const QString &dir, const QString &authority, const QString &name, const QString &altName)
+{
+    QFile extensions(QDir(dir).filePath(name + QStringLiteral(".ext")));
+    if (!extensions.open(QIODevice::WriteOnly) || extensions.write("subjectAltName=" + altName.toLatin1() + '\n') < 0)
+        return QStringLiteral("cannot write ") + extensions.fileName();
+    extensions.close();
+    QString failure = openssl(dir, QStringList{QStringLiteral("req")} + newKey(name)
+                                       + QStringList{QStringLiteral("-out"), name + QStringLiteral(".csr"),
+                                                     QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+    if (failure.isEmpty()) {
+        failure = openssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                                name + QStringLiteral(".csr"), QStringLiteral("-CA"), authority + QStringLiteral(".pem"),
+                                QStringLiteral("-CAkey"), authority + QStringLiteral(".key"),
+                                QStringLiteral("-set_serial"), QStringLiteral("2"), QStringLiteral("-days"),
+                                QStringLiteral("2"), QStringLiteral("-extfile"), name + QStringLiteral(".ext"),
+                                QStringLiteral("-out"), name + QStringLiteral(".pem")});
+    }
+    return failure;
+}
+
+// An https back office on a free loopback port: TLS with the given certificate,
+// and every request read after the handshake answered as a session opening.
+class TlsBackOffice : public QTcpServer
+{
+public:
+    TlsBackOffice(const QString &certificateFile, const QString &keyFile)
+        : m_certificate(QSslCertificate::fromPath(certificateFile).value(0))
+    {
+        QFile key(keyFile);
+        if (key.open(QIODevice::ReadOnly))
+            m_key = QSslKey(&key, QSsl::Ec);
+        listen(QHostAddress::LocalHost, 0);
+    }
+
+    bool ready() const { return isListening() && !m_certificate.isNull() && !m_key.isNull(); }
+    QString port() const { return QString::number(serverPort()); }
+    // The request lines, as they arrived decrypted.
+    QStringList requests() const { return m_requests; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        auto pending = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, this, [this, socket, pending] { answer(*socket, *pending); });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+
+private:
+    void answer(QSslSocket &socket, QByteArray &pending)
+    {
+        pending += socket.readAll();
+        while (true) {
+            const qsizetype headEnd = pending.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            const QByteArray head = pending.left(headEnd);
+            qsizetype length = 0;
+            for (const QByteArray &line : head.split('\n')) {
+                if (line.trimmed().toLower().startsWith("content-length:"))
+                    length = line.trimmed().mid(15).trimmed().toLongLong();
+            }
+            if (pending.size() < headEnd + 4 + length)
+                return;
+            m_requests.append(QString::fromLatin1(head.left(head.indexOf('\r'))));
+            pending.remove(0, headEnd + 4 + length);
+            const QByteArray body = R"({"result":["Quivero Administrativo sobre TLS"]})";
+            socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                         "Pragma: dssession=5.4.3,dssessionexpires=1200000\r\nContent-Length: "
+                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        }
+    }
+
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QStringList m_requests;
+};
 
 class BackOfficeFixture : public ::testing::Test
 {
@@ -227,23 +349,67 @@ TEST_F(BackOfficeFixture, SettingsFile_HoldsTheConstantAndTheLimitsOfTheConnecti
     }
 }
 
-TEST_F(BackOfficeFixture, HttpsServer_IsReachedOverTlsWithTheCertificateChecked)
+TEST_F(BackOfficeFixture, HttpsServer_IsReachedOnlyWhenItsCertificateIsTrustedForItsName)
 {
-    // The simulator speaks plain HTTP, so the TLS handshake cannot succeed.
-    const int openingsBefore = simulator->get(QStringLiteral("/sim/state"))
-                                   .value(QLatin1String("calls")).toObject()
-                                   .value(QLatin1String("DSAdmin.GetPlatformName")).toInt();
-    EXPECT_FALSE(connection.SetCnxQuiveroDSAdm(QStringLiteral("https://127.0.0.1"), simulator->port()));
-    const QStringList parts = partsOf(connection.MessageError());
-    ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[1], QStringLiteral("Erro: Servidor não encontrado."));
-    EXPECT_TRUE(parts[2].startsWith(QStringLiteral("Socket Error # 6\n"))) << "a failed TLS handshake: " << qPrintable(parts[2]);
-    EXPECT_EQ(simulator->get(QStringLiteral("/sim/state"))
-                  .value(QLatin1String("calls")).toObject()
-                  .value(QLatin1String("DSAdmin.GetPlatformName")).toInt(),
-              openingsBefore)
-        << "no request went out in the clear";
+    const QTemporaryDir certificates;
+    const QString dir = certificates.path();
+    for (const QString &failure :
+         {makeAuthority(dir, QStringLiteral("empresa")), makeAuthority(dir, QStringLiteral("outra")),
+          makeServerCertificate(dir, QStringLiteral("empresa"), QStringLiteral("servidor"), QStringLiteral("IP:127.0.0.1")),
+          makeServerCertificate(dir, QStringLiteral("empresa"), QStringLiteral("outro-nome"),
+                                QStringLiteral("DNS:outro.exemplo"))})
+        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    const auto file = [&](const QString &name) { return QDir(dir).filePath(name); };
 
+    const struct
+    {
+        const char *why;
+        QString server;
+        QString caFile; // the setting; empty: the system's authorities only
+        bool opens;
+    } cases[] = {
+        {"an authority the system does not know", QStringLiteral("servidor"), QString(), false},
+        {"another authority given", QStringLiteral("servidor"), file(QStringLiteral("outra.pem")), false},
+        {"its authority given", QStringLiteral("servidor"), file(QStringLiteral("empresa.pem")), true},
+        {"its authority, but a certificate for another name", QStringLiteral("outro-nome"),
+         file(QStringLiteral("empresa.pem")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        TlsBackOffice server(file(c.server + QStringLiteral(".pem")), file(c.server + QStringLiteral(".key")));
+        ASSERT_TRUE(server.ready());
+        QSettings(TQvrSettings::FilePath(), QSettings::IniFormat)
+            .setValue(QString::fromLatin1(TQvrSettings::BackOfficeCaFile.key), c.caFile);
+
+        EXPECT_EQ(connection.SetCnxQuiveroDSAdm(QStringLiteral("https://127.0.0.1"), server.port()), c.opens)
+            << qPrintable(connection.MessageError());
+        if (c.opens) {
+            EXPECT_EQ(server.requests(),
+                      QStringList{QStringLiteral("POST /datasnap/rest/DSAdmin/%22GetPlatformName%22/ HTTP/1.1")});
+            EXPECT_EQ(backOffice()->SessionId(), QStringLiteral("5.4.3"));
+        } else {
+            const QStringList parts = partsOf(connection.MessageError());
+            ASSERT_EQ(parts.size(), 3);
+            EXPECT_EQ(parts[1], QStringLiteral("Erro: Servidor não encontrado."));
+            EXPECT_TRUE(parts[2].startsWith(QStringLiteral("Socket Error # 6\n"))) << "a refused handshake: "
+                                                                                    << qPrintable(parts[2]);
+            EXPECT_TRUE(server.requests().isEmpty()) << "nothing was sent to an untrusted server";
+        }
+        backOffice()->Close();
+    }
+
+    // A CA file that holds no certificate stops the opening before anything is sent.
+    TlsBackOffice server(file(QStringLiteral("servidor.pem")), file(QStringLiteral("servidor.key")));
+    for (const QString &unusable : {file(QStringLiteral("nenhum.pem")), file(QStringLiteral("empresa.key"))}) {
+        QSettings(TQvrSettings::FilePath(), QSettings::IniFormat)
+            .setValue(QString::fromLatin1(TQvrSettings::BackOfficeCaFile.key), unusable);
+        EXPECT_FALSE(connection.SetCnxQuiveroDSAdm(QStringLiteral("https://127.0.0.1"), server.port()));
+        EXPECT_EQ(partsOf(connection.MessageError()).value(1),
+                  QStringLiteral("Arquivo de certificados inválido: \"") + unusable + QStringLiteral("\"."));
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // The CA file changes nothing for a plain http server.
     EXPECT_TRUE(connection.SetCnxQuiveroDSAdm(QStringLiteral("http://127.0.0.1/"), simulator->port()))
         << qPrintable(connection.MessageError());
 }
@@ -284,6 +450,52 @@ TEST_F(BackOfficeFixture, LoginClient_AcceptsRepresentativesWhateverTheCaseOfThe
         EXPECT_TRUE(login.GetLogoRomaneio().startsWith("\xff\xd8")) << "the branch logo, as JPEG bytes";
         login.Close();
     }
+}
+
+TEST_F(BackOfficeFixture, BranchLogos_ArriveByteForByteAsPictures)
+{
+    // The logo of the login's branch as a stream, a plain list of bytes.
+    TQvrSrvDbaLoginUsuarioClient login(backOffice());
+    login.Default();
+    login.SetLogin(QStringLiteral("REPRESENTANTE"));
+    login.SetSenha(passwordDigest(QStringLiteral("quivero")));
+    ASSERT_TRUE(login.IsLogin());
+    const int ownBranch = login.GetFilial();
+    const QByteArray ownLogo = login.GetLogoRomaneio();
+    login.Close();
+    ASSERT_FALSE(ownLogo.isEmpty());
+
+    TQvrSrvDbaQvrAdmUsuariosFiliaisClient branchesClient(backOffice());
+    TDataSetVirtual *branches = branchesClient.GetFiliais(10);
+    TDataSetVirtual *logos = branchesClient.GetLogosFiliais(10);
+    ASSERT_NE(branches, nullptr);
+    ASSERT_NE(logos, nullptr);
+    QString ownCnpj;
+    for (int row = 0; row < branches->RecordCount(); ++row) {
+        if (branches->ValueAt(row, QStringLiteral("CODIGO_FILIAL")).toInt() == ownBranch)
+            ownCnpj = branches->ValueAt(row, QStringLiteral("CNPJ")).toString();
+    }
+    ASSERT_FALSE(ownCnpj.isEmpty());
+
+    TMemField *const logo = logos->FieldByName(QStringLiteral("QVRREP_LOGO_ROMANEIO"));
+    EXPECT_EQ(logo->DataType(), TFieldType::Blob);
+    int pictures = 0;
+    bool ownSeen = false;
+    for (int row = 0; row < logos->RecordCount(); ++row) {
+        ASSERT_TRUE(logos->MoveTo(row));
+        if (logo->IsNull())
+            continue;
+        const QByteArray bytes = logo->AsBytes();
+        EXPECT_FALSE(QImage::fromData(bytes, "JPEG").isNull()) << "row " << row << " decodes as a JPEG picture";
+        ++pictures;
+        if (logos->FieldByName(QStringLiteral("CNPJ_FILIAL"))->AsString().trimmed() == ownCnpj) {
+            EXPECT_EQ(bytes, ownLogo) << "the same bytes as the stream";
+            ownSeen = true;
+        }
+    }
+    EXPECT_GT(pictures, 0);
+    EXPECT_TRUE(ownSeen);
+    branchesClient.Close();
 }
 
 TEST_F(BackOfficeFixture, LoginClient_RefusalIsExplainedByGetMensagem)

@@ -1,6 +1,7 @@
 #include "BackOfficeConnection.h"
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
+#include "QvrDateTime.h"
 #include "RemoteValue.h"
 #include "ServerMethodCatalog.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -41,6 +43,37 @@ QByteArray sample(const char *name)
         return QByteArray();
     return file.readAll();
 }
+
+// Runs the process under other time zones and restores its own at the end.
+class TimeZoneGuard
+{
+public:
+    TimeZoneGuard()
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_zone(qgetenv("TZ"))
+    {
+    }
+    ~TimeZoneGuard()
+    {
+        if (m_had)
+            qputenv("TZ", m_zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    TimeZoneGuard(const TimeZoneGuard &) = delete;
+    TimeZoneGuard &operator=(const TimeZoneGuard &) = delete;
+
+    void Use(const char *zone) const
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_zone;
+};
 
 } // namespace
 
@@ -168,6 +201,44 @@ TEST(Dates, DayCounts_TravelAsTextWithThreeMillisecondDigits)
         EXPECT_THROW(TRemoteValue::DateTimeText(outside), std::invalid_argument) << outside;
 }
 
+TEST(Dates, WallTimesInADaylightSavingGap_TravelUnchanged)
+{
+    // The text is the day count's own date and time: no time zone takes part, so
+    // a wall time the local clock skips is sent as it is and not moved or refused.
+    const struct
+    {
+        const char *zone;
+        QDate date;
+        QTime time;
+        const char *text;
+    } cases[] = {
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(0, 30), "2018-11-04 00:30:00.000"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(0, 0), "2018-11-04 00:00:00.000"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(1, 0), "2018-11-04 01:00:00.000"},
+        {"America/Sao_Paulo", QDate(2018, 2, 17), QTime(23, 30, 15, 250), "2018-02-17 23:30:15.250"},
+        {"America/Sao_Paulo", QDate(2026, 3, 1), QTime(8, 4, 32, 518), "2026-03-01 08:04:32.518"},
+        {"America/Sao_Paulo", QDate(1899, 12, 30), QTime(0, 0), "1899-12-30 00:00:00.000"},
+        {"America/New_York", QDate(2021, 3, 14), QTime(2, 30), "2021-03-14 02:30:00.000"},
+        {"America/New_York", QDate(2021, 3, 14), QTime(2, 59, 59, 999), "2021-03-14 02:59:59.999"},
+        {"America/New_York", QDate(2021, 11, 7), QTime(1, 30), "2021-11-07 01:30:00.000"},
+        {"America/New_York", QDate(1899, 12, 30), QTime(0, 0), "1899-12-30 00:00:00.000"},
+    };
+    const TimeZoneGuard zoneGuard;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        zoneGuard.Use(c.zone);
+        const double dayCount = TQvrDateTime::FromParts(c.date, c.time);
+        const QString text = QString::fromLatin1(c.text);
+        QString sent;
+        ASSERT_NO_THROW(sent = TRemoteValue::DateTimeText(dayCount)) << c.zone;
+        EXPECT_EQ(sent, text) << c.zone;
+        EXPECT_EQ(TRemoteValue::Encode(TRemoteKind::DateTime, dayCount), QJsonValue(text)) << c.zone;
+        double back = std::nan("");
+        ASSERT_TRUE(TRemoteValue::ParseDateTime(text, back));
+        EXPECT_DOUBLE_EQ(back, dayCount) << c.zone;
+    }
+}
+
 TEST(Dates, ShorterForms_AreReadAndMalformedOnesRefused)
 {
     const struct
@@ -293,16 +364,16 @@ TEST(Tables, SavedReplies_AreCopiedWithTheirKindsNullsAndValues)
          26,
          {{"CLIENTE", TFieldType::Integer},
           {"PESSOA", TFieldType::String},
-          {"OBSERVACOES", TFieldType::Memo},
+          {"OBSERVACOES", TFieldType::Blob},
           {"DATA_UPDATE", TFieldType::DateTime},
           {"LIMITE_TOTAL", TFieldType::BCD},
           {"TIPO", TFieldType::Smallint}},
          {{0, "CLIENTE", 501},
           {4, "CLIENTE", 506},
           {0, "CONTATO", QStringLiteral("Sabrina Müller")},
-          {0, "OBSERVACOES", QStringLiteral("Cliente desde 2015.\r\nConferir mercadoria na entrega.")},
+          {0, "OBSERVACOES", QByteArray("Cliente desde 2015.\r\nConferir mercadoria na entrega.")},
           {1, "OBSERVACOES", QVariant()},
-          {2, "OBSERVACOES", QStringLiteral("Preferência de entrega pela manhã.")},
+          {2, "OBSERVACOES", QStringLiteral("Preferência de entrega pela manhã.").toUtf8()},
           {0, "DATA_UPDATE", 46082.33648747685},
           {1, "LIMITE_UTILIZADO", 1993.85},
           {1, "IM", QVariant()},
@@ -316,7 +387,7 @@ TEST(Tables, SavedReplies_AreCopiedWithTheirKindsNullsAndValues)
          {{"VALIDADE_INICIAL", TFieldType::Date}, {"BLOQUEAR", TFieldType::Integer}},
          {{0, "VALIDADE_INICIAL", 46178.0},
           {0, "PRODUTO", QStringLiteral("10007")},
-          {0, "OBSERVACOES", QStringLiteral("Produto bloqueado para venda: aguardando reposição de matéria-prima.  ")}}},
+          {0, "OBSERVACOES", QStringLiteral("Produto bloqueado para venda: aguardando reposição de matéria-prima.  ").toUtf8()}}},
         {"GetLogosFiliais.json",
          3,
          2,
@@ -367,6 +438,38 @@ TEST(Tables, SavedReplies_AreCopiedWithTheirKindsNullsAndValues)
     const QByteArray logo = logos->ValueAt(0, QStringLiteral("QVRREP_LOGO_ROMANEIO")).toByteArray();
     EXPECT_EQ(logo.size(), 1506);
     EXPECT_TRUE(logo.startsWith("\xff\xd8\xff")) << "a JPEG picture, byte for byte";
+}
+
+TEST(Tables, BlobColumnsOfBothCodes_KeepTheirBytesAndGiveTextOnlyWhenReadAsText)
+{
+    // A JPEG start and bytes that are no UTF-8 (a lone continuation byte, a cut
+    // sequence, 0xFF), then a memo text with accents.
+    const QByteArray picture("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x80\xc3\x28\xfe\xff\xd9", 17);
+    const QByteArray memo = QStringLiteral("Observação: entregar às 8h").toUtf8();
+    const auto bytesJson = [](const QByteArray &bytes) {
+        QJsonArray array;
+        for (const char byte : bytes)
+            array.append(int(static_cast<unsigned char>(byte)));
+        return array;
+    };
+    for (const int dbxType : {3, 33}) {
+        SCOPED_TRACE(dbxType);
+        const QJsonObject reply{{QStringLiteral("table"), QJsonArray{QJsonArray{QStringLiteral("B"), dbxType}}},
+                                {QStringLiteral("B"), QJsonArray{bytesJson(picture), bytesJson(memo), QJsonValue()}}};
+        const std::unique_ptr<TDataSetVirtual> table = TRemoteValue::ToTable(reply);
+        ASSERT_EQ(table->RecordCount(), 3);
+        TMemField *const field = table->FieldByName(QStringLiteral("B"));
+        EXPECT_EQ(field->DataType(), TFieldType::Blob);
+
+        ASSERT_TRUE(table->MoveTo(0));
+        EXPECT_EQ(field->AsBytes(), picture) << "byte for byte";
+        EXPECT_EQ(table->ValueAt(0, QStringLiteral("B")), QVariant(picture));
+        ASSERT_TRUE(table->MoveTo(1));
+        EXPECT_EQ(field->AsBytes(), memo);
+        EXPECT_EQ(field->AsString(), QStringLiteral("Observação: entregar às 8h"));
+        ASSERT_TRUE(table->MoveTo(2));
+        EXPECT_TRUE(field->IsNull());
+    }
 }
 
 TEST(Tables, OtherColumnKinds_AreReadAsTheirFieldTypes)

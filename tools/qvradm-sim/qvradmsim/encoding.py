@@ -152,6 +152,8 @@ _COLUMN_TYPES = {
     "date": (2, 0, 4, 0, 0),
     "memo": (3, 1, 0, 0, 0),   # text blob: sent as UTF-8 bytes
     "blob": (33, 0, 0, 0, 0),  # binary blob
+    # Binary blob under the generic blob code, as a database BLOB column arrives.
+    "binary": (3, 0, 0, 0, 0),
 }
 
 
@@ -175,7 +177,7 @@ class Column:
             return None
         if self.kind == "memo":
             return list(value.encode("utf-8"))
-        if self.kind == "blob":
+        if self.kind in ("blob", "binary"):
             return list(value)
         if self.kind in ("double", "bcd"):
             return float(value)

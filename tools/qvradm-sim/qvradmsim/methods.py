@@ -535,7 +535,7 @@ BRANCH_COLUMNS = [
     Column("ENDER_CIDADE", "str", 60), Column("ENDER_UF", "str", 2),
     Column("ENDER_CEP", "str", 10), Column("TELEFONE", "str", 20),
     Column("FAX", "str", 20), Column("EMAIL", "str", 120), Column("HTTP", "str", 120)]
-LOGO_COLUMNS = [Column("QVRREP_LOGO_ROMANEIO", "blob"), Column("CNPJ_FILIAL", "str", 20)]
+LOGO_COLUMNS = [Column("QVRREP_LOGO_ROMANEIO", "binary"), Column("CNPJ_FILIAL", "str", 20)]
 setter(FILIAIS, "SetCodigoFilial", INT32)
 
 

@@ -94,6 +94,12 @@ class TableEncodingTest(unittest.TestCase):
         self.assertEqual([10.0, 2.5], encoded["VALOR"])
         self.assertEqual(["Ação", None], encoded["NOME"])
 
+    def test_BinaryUnderTheGenericBlobCode_KeepsEveryByte(self):
+        picture = b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x80\xc3\x28\xff\xd9"
+        encoded = Table([Column("LOGO", "binary")], [{"LOGO": picture}, {"LOGO": None}]).to_json()
+        self.assertEqual((3, 0), tuple(encoded["table"][0][1:4:2]))
+        self.assertEqual([list(picture), None], encoded["LOGO"])
+
     def test_EmptyTable_ColumnsWithoutRowsOrBare(self):
         table = Table([Column("A", "int32")])
         self.assertEqual({"table": [["A", 6, 0, 0, 0, 4, 0, 0, True, False, 0, False, False]],

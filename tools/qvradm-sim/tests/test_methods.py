@@ -284,6 +284,8 @@ class ReplyContentTest(unittest.TestCase):
         self.assertTrue(all(len(b["ENDER_LOGRADOURO"]) == 60 for b in branches))
         self.assertEqual([2], [b["CODIGO_FILIAL"]
                                for b in self.session.table(filiais, "GetFiliais", 11)])
+        self.assertEqual({"QVRREP_LOGO_ROMANEIO": 3, "CNPJ_FILIAL": 26},
+                         support.column_types(self.session.result(filiais, "GetLogosFiliais", 10)))
         logos = self.session.table(filiais, "GetLogosFiliais", 10)
         self.assertEqual([b["CNPJ"] for b in branches],
                          [logo["CNPJ_FILIAL"].strip() for logo in logos])
