@@ -1,7 +1,7 @@
 # libFuzzer target for the dataset filter and aggregate expressions. The parser,
 # the evaluator and the value comparison are compiled in with the instrumentation;
 # they need nothing but Qt Core. Needs clang.
-get_target_property(qvr_dataset_dir qvr_data SOURCE_DIR)
+get_target_property(qvr_dataset_dir qvr_dataset SOURCE_DIR)
 add_executable(fuzz_expression ${CMAKE_CURRENT_LIST_DIR}/ExpressionFuzzer.cpp
   ${qvr_dataset_dir}/FilterExpression.cpp ${qvr_dataset_dir}/VariantCompare.cpp)
 target_include_directories(fuzz_expression PRIVATE ${qvr_dataset_dir})
