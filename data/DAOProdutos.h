@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
 
@@ -12,8 +13,11 @@ class TDAOProdutos {
 public:
     // The product list by description: only active products unless AInativos,
     // only reference products unless AListaVariacoes. The caller owns the reader
-    // and copies it inside a TDbaReadScope.
+    // and copies it inside a TDbaReadScope. Pictures are left out: reading every
+    // row's picture made the list several times slower; GetImagem reads the one shown.
     static std::unique_ptr<QSqlQuery> ListaProdutos(bool AInativos, bool AListaVariacoes);
+    // The product's picture (IMAGEM48X48); empty when it has none.
+    static QByteArray GetImagem(const QString &AProdutoID);
     // The product's stock-handling code and its name; -1 and empty when unknown.
     static int GerenciaEstoque(const QString &AProdutoID, QString &AStatus);
     static QString GetDescricao(const QString &AProdutoID);

@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,6 +181,37 @@ TEST_F(Lookups, Customers_ObservationsOfTheCurrentCustomerFromTheStart)
     EXPECT_EQ(observacoes->toPlainText(), QString());
     press(Qt::Key_Escape); // the whole list again, on its first customer
     EXPECT_EQ(observacoes->toPlainText(), QStringLiteral("paga em dia"));
+}
+
+TEST_F(Lookups, Customers_HighlightedRowIsTheCurrentCustomer)
+{
+    TFrmClientesConsulta form;
+    showActive(form);
+    const auto highlighted = [&] {
+        const QModelIndexList rows = form.DbgConsultas()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? form.Lista()->ValueAt(rows.first().row(), QStringLiteral("FANTASIA")).toString()
+                                : QString();
+    };
+    const auto current = [&] { return form.Lista()->FieldByName(QStringLiteral("FANTASIA"))->Value().toString(); };
+    EXPECT_EQ(highlighted(), QStringLiteral("ALFA MODAS"));
+
+    press(Qt::Key_Down); // into the grid
+    press(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), QStringLiteral("BETA"));
+
+    search(form, QStringLiteral("FLORES")); // BETA by its address, GAMA by its name
+    EXPECT_EQ(highlighted(), current());
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), QStringLiteral("GAMA RUA DAS FLORES"));
+
+    // Sorting by the "Cliente" title moves to the first customer by code.
+    QHeaderView *titles = form.DbgConsultas()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+    EXPECT_EQ(form.IndexColumn(), 0);
+    EXPECT_EQ(current(), QStringLiteral("BETA"));
+    EXPECT_EQ(highlighted(), QStringLiteral("BETA"));
 }
 
 TEST_F(Lookups, Customers_EnterHandsBackTheWholeCustomer)
