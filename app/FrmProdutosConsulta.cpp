@@ -156,7 +156,8 @@ void TFrmProdutosConsulta::LoadProducts()
     SetLista(products);
     // The new list is searched as the search box says.
     ApplySearchText();
-    // Sorting moves to the first product, which shows its details.
+    // The list comes in no particular order: sorting it by description also moves to
+    // the first product, which shows its details.
     SortBy(QStringLiteral("DESCRICAO"));
     fitDescriptionColumn();
 }

@@ -44,7 +44,6 @@ std::unique_ptr<QSqlQuery> TDAOProdutos::ListaProdutos(bool AInativos, bool ALis
         sql += QStringLiteral(" and PR.ATIVO = 1 ");
     if (!AListaVariacoes)
         sql += QStringLiteral(" and PR.PRODUTO = PR.REFERENCIA ");
-    sql += QStringLiteral(" order by PR.DESCRICAO");
     return TDbaStatement::Open({ sql, {} });
 }
 

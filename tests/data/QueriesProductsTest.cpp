@@ -54,6 +54,7 @@ TEST_F(ProductQueries, ProductList_ShowsActiveReferencesUnlessAskedForMore)
         QStringList products;
         for (list->First(); !list->Eof(); list->Next())
             products << list->FieldByName(QStringLiteral("PRODUTO"))->AsString();
+        products.sort(); // in no particular order: the lookup sorts its copy
         EXPECT_EQ(products, c.products) << c.inativos << c.variacoes;
     }
 
