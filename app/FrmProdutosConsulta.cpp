@@ -165,7 +165,7 @@ void TFrmProdutosConsulta::LoadProducts()
 void TFrmProdutosConsulta::Search()
 {
     TFrmFormBaseConsultas::Search();
-    // Filtering moves to the first product found without scrolling.
+    // Filtering moves to the first product found but is no scroll: its details are read here.
     showCurrentProduct();
 }
 

@@ -232,8 +232,8 @@ int main(int argc, char **argv)
                 return list->RecordCount();
             };
             measure("ListaProdutos(all) by description", rounds, [&] { return productList(true, true); });
-            measure("ListaProdutos(active references) by description", rounds,
-                [&] { return productList(false, false); });
+            measure(
+                "ListaProdutos(active references) by description", rounds, [&] { return productList(false, false); });
             measure("GetPedidosCds of every order", rounds, [] {
                 TDbaListPedidos list;
                 return list.GetPedidosCds(TDbaFilterPedido())->RecordCount();

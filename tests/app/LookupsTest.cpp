@@ -7,9 +7,9 @@
 #include "FrmConsultas.h"
 #include "FrmProdutosConsulta.h"
 #include "MemField.h"
+#include "NextModal.h"
 #include "ObjClientes.h"
 #include "ObjCondicoesPagamento.h"
-#include "NextModal.h"
 #include "ObjProdutos.h"
 #include "QVROrmClient.h"
 #include "TempProgramDir.h"
@@ -383,7 +383,8 @@ TEST_F(Lookups, Products_PictureOfTheCurrentProductFollowsKeysAndSearch)
 TEST_F(Lookups, BrowseLists_DoubleClickStaysEnterCloses)
 {
     addProducts();
-    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')")));
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(
+        QStringLiteral("INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')")));
     struct Case {
         const char *title;
         std::function<void()> open;
