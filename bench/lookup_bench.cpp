@@ -1,6 +1,8 @@
 // Product lookup over 20 000 products (half with pictures): time to open and per
-// search. With a folder argument it also saves pictures of the customer lookup,
-// the product lookup and the environment editor.
+// search, with the process CPU time of the open and the reload (the engine runs
+// in-process), which tells a busy machine apart from a slow lookup. With a folder
+// argument it also saves pictures of the customer lookup, the product lookup and
+// the environment editor.
 // Usage: lookup_bench [screenshot folder]
 #include "DBConnection.h"
 #include "FrmClientesConsulta.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -107,6 +110,13 @@ void fill(int products)
     db.commit();
 }
 
+double cpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void save(QWidget &window, const QString &folder, const QString &name)
 {
     window.resize(1200, 760);
@@ -139,12 +149,14 @@ int main(int argc, char **argv)
         fill(20000);
 
         QElapsedTimer timer;
+        double cpuStart = cpuMs();
         timer.start();
         TFrmProdutosConsulta products;
         products.show();
         QCoreApplication::processEvents();
         const double openMs = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("products lookup: %d products listed, opened in %.0f ms\n", products.Lista()->RecordCount(), openMs);
+        std::printf("products lookup: %d products listed, opened in %.0f ms (cpu %.0f ms)\n",
+                    products.Lista()->RecordCount(), openMs, cpuMs() - cpuStart);
         for (const char *text : {"C", "CA", "CAM", "CAMISA", "CAMISA POLO AZUL", "12"}) {
             products.EdtBusca()->setText(QString::fromLatin1(text));
             timer.restart();
@@ -156,10 +168,11 @@ int main(int argc, char **argv)
         products.Search();
         products.CbkInativos()->setChecked(true);
         products.CbkVariacoes()->setChecked(true);
+        cpuStart = cpuMs();
         timer.restart();
         products.LoadProducts();
-        std::printf("  reload with inactives and variations: %d products in %.0f ms\n", products.Lista()->RecordCount(),
-                    double(timer.nsecsElapsed()) / 1e6);
+        std::printf("  reload with inactives and variations: %d products in %.0f ms (cpu %.0f ms)\n",
+                    products.Lista()->RecordCount(), double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuStart);
         products.EdtBusca()->setText(QStringLiteral("CAMISA POLO AZUL"));
         timer.restart();
         products.Search();

@@ -220,18 +220,20 @@ int main(int argc, char **argv)
             std::printf("fixture: %d products, %d customers, %d orders x %d lines in %.1f s\n", Products, Customers,
                 Orders, LinesPerOrder, double(filling.elapsed()) / 1000);
 
-            measure("ListaProdutos(all) into a dataset", rounds, [] {
-                TDbaReadScope read;
-                std::unique_ptr<TDataSetVirtual> list(
-                    TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(true, true)));
+            // As the product lookup loads it: copied, then sorted by description in memory.
+            const auto productList = [](bool inativos, bool variacoes) {
+                std::unique_ptr<TDataSetVirtual> list;
+                {
+                    TDbaReadScope read;
+                    list.reset(TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(inativos, variacoes)));
+                }
+                list->SetIndexFieldNames(QStringLiteral("DESCRICAO"));
+                list->First();
                 return list->RecordCount();
-            });
-            measure("ListaProdutos(active references) into a dataset", rounds, [] {
-                TDbaReadScope read;
-                std::unique_ptr<TDataSetVirtual> list(
-                    TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(false, false)));
-                return list->RecordCount();
-            });
+            };
+            measure("ListaProdutos(all) by description", rounds, [&] { return productList(true, true); });
+            measure(
+                "ListaProdutos(active references) by description", rounds, [&] { return productList(false, false); });
             measure("GetPedidosCds of every order", rounds, [] {
                 TDbaListPedidos list;
                 return list.GetPedidosCds(TDbaFilterPedido())->RecordCount();

@@ -95,6 +95,9 @@ TFrmFormBaseConsultas::TFrmFormBaseConsultas(QWidget *parent)
         if (FLista && current.isValid())
             FLista->MoveTo(current.row());
     });
+    // The highlighted row is the list's current one also when the list moves by itself
+    // (opening, searching, sorting), so Enter chooses the row the details show.
+    connect(m_model, &TDataSetModel::currentRowChanged, this, &TFrmFormBaseConsultas::selectRow);
 }
 
 TFrmFormBaseConsultas::~TFrmFormBaseConsultas()
@@ -128,12 +131,23 @@ void TFrmFormBaseConsultas::SetLista(std::shared_ptr<TMemTable> ADataSet)
 {
     FLista = std::move(ADataSet);
     m_model->SetDataSet(FLista.get());
+    if (FLista)
+        selectRow(FLista->CurrentRow());
     FillSortBox();
     // Columns as wide as their contents (the first rows decide), within reason.
     m_grid->horizontalHeader()->setResizeContentsPrecision(200);
     m_grid->resizeColumnsToContents();
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_grid->setColumnWidth(column, qBound(48, m_grid->columnWidth(column) + 12, 320));
+}
+
+void TFrmFormBaseConsultas::selectRow(int row)
+{
+    if (row < 0 || row >= m_titles->rowCount())
+        return;
+    const int column = qMax(0, m_grid->currentIndex().column());
+    m_grid->selectionModel()->setCurrentIndex(m_titles->index(row, column),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFrmFormBaseConsultas::FillSortBox()
@@ -187,12 +201,17 @@ QString TFrmFormBaseConsultas::GetFilter()
     return FLista ? BuildFilter(*FLista, m_edtBusca->text()) : QString();
 }
 
+void TFrmFormBaseConsultas::ApplySearchText()
+{
+    if (!FLista)
+        return;
+    FLista->SetFilter(GetFilter());
+    FLista->SetFiltered(!m_edtBusca->text().isEmpty());
+}
+
 void TFrmFormBaseConsultas::Search()
 {
-    if (FLista) {
-        FLista->SetFilter(GetFilter());
-        FLista->SetFiltered(!m_edtBusca->text().isEmpty());
-    }
+    ApplySearchText();
     m_edtBusca->selectAll();
     m_edtBusca->setFocus();
 }
@@ -234,8 +253,11 @@ void TFrmFormBaseConsultas::paintSortedTitle()
 
 void TFrmFormBaseConsultas::ChooseCurrent()
 {
+    // A list opened only to browse has nothing to hand back, and closes all the same.
     if (SelectRecord())
         accept();
+    else
+        reject();
 }
 
 void TFrmFormBaseConsultas::OpenCurrent()

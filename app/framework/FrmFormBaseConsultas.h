@@ -39,7 +39,7 @@ public:
 
     // Enter in the search box: filters the list (whole list when the text is empty).
     virtual void Search();
-    // Enter in the grid: the current row is chosen and the window closes.
+    // Enter in the grid: the current row is chosen (when there is a caller) and the window closes.
     void ChooseCurrent();
     // Double-click: opens the row's maintenance form, or chooses it.
     void OpenCurrent();
@@ -56,6 +56,8 @@ protected:
     virtual bool OpenRecord() { return false; }
     // Refills the sort box with the grid's column titles.
     void FillSortBox();
+    // Filters FLista by the search text (the whole list when it is empty).
+    void ApplySearchText();
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,6 +68,7 @@ protected:
 private:
     void paintSortedTitle();
     void sortColumn(int column);
+    void selectRow(int row);
 
     QToolButton *m_btnFechar;
     QToolButton *m_btnFilter;

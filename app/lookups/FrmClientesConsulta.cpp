@@ -208,6 +208,13 @@ void TFrmClientesConsulta::showCurrentCustomer()
     m_limiteDisponivel->setText(text("LIMITE_DISPONIVEL"));
 }
 
+void TFrmClientesConsulta::ClearForm()
+{
+    TFrmFormBaseConsultas::ClearForm();
+    // Clearing empties the observations memo; it shows the current customer's again.
+    showCurrentCustomer();
+}
+
 void TFrmClientesConsulta::Search()
 {
     TMemTable *customers = Lista();

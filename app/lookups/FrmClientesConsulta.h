@@ -24,6 +24,7 @@ public:
     ~TFrmClientesConsulta() override;
 
     void SetCliente(TObjClientes *Obj) { m_cliente = Obj; }
+    void ClearForm() override;
     void Search() override;
 
     TMemTable *Telefones() const;

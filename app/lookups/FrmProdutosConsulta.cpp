@@ -6,6 +6,7 @@
 #include "CDS.h"
 #include "DBConnection.h"
 #include "DatabaseError.h"
+#include "DbaReadScope.h"
 #include "MemField.h"
 #include "ObjColecoes.h"
 #include "ObjProdutos.h"
@@ -142,16 +143,30 @@ bool TFrmProdutosConsulta::HasPicture() const
 
 void TFrmProdutosConsulta::LoadProducts()
 {
-    std::shared_ptr<TDataSetVirtual> products(
-        TDataSetVirtual::ToDataSet(nullptr, TDAOProdutos::ListaProdutos(m_inativos->isChecked(), m_variacoes->isChecked())));
+    std::shared_ptr<TDataSetVirtual> products;
+    {
+        TDbaReadScope read;
+        products.reset(TDataSetVirtual::ToDataSet(
+            nullptr, TDAOProdutos::ListaProdutos(m_inativos->isChecked(), m_variacoes->isChecked())));
+    }
     products->SetAfterScroll([this](TMemTable &) { showCurrentProduct(); });
     if (Lista())
         Lista()->SetAfterScroll({});
     FIndexColumn = -1;
     SetLista(products);
+    // The new list is searched as the search box says.
+    ApplySearchText();
+    // The list comes in no particular order: sorting it by description also moves to
+    // the first product, which shows its details.
     SortBy(QStringLiteral("DESCRICAO"));
-    showCurrentProduct();
     fitDescriptionColumn();
+}
+
+void TFrmProdutosConsulta::Search()
+{
+    TFrmFormBaseConsultas::Search();
+    // Filtering moves to the first product found but is no scroll: its details are read here.
+    showCurrentProduct();
 }
 
 void TFrmProdutosConsulta::loadDetail(TDataSetVirtual &detail, const TTableDef &table, const QString &column,
@@ -179,15 +194,17 @@ void TFrmProdutosConsulta::showCurrentProduct()
     const bool any = Lista() && !Lista()->IsEmpty() && !Lista()->Eof();
     const QVariant product = any ? Lista()->FieldByName(QStringLiteral("PRODUTO"))->Value() : QVariant(QString());
     const QVariant collection = any ? Lista()->FieldByName(QStringLiteral("COLECAO"))->Value() : QVariant(0);
+    TDbaReadScope read;
     loadDetail(*m_pricesData, TObjProdutosTabela::Definition(), QStringLiteral("PRODUTO"), product,
                QStringLiteral("PRODUTO, TABELA"));
     loadDetail(*m_sizesData, TObjProdutosGrades::Definition(), QStringLiteral("PRODUTO"), product,
                QStringLiteral("PRODUTO, GRADE"));
     loadDetail(*m_collectionData, TObjColecoes::Definition(), QStringLiteral("COLECAO"), collection,
                QStringLiteral("COLECAO"));
+    // Only the current product's picture is read: the list leaves them out.
     QPixmap picture;
     if (any)
-        picture.loadFromData(Lista()->FieldByName(QStringLiteral("IMAGEM48X48"))->Value().toByteArray());
+        picture.loadFromData(TDAOProdutos::GetImagem(product.toString()));
     m_picture->setPixmap(picture);
 }
 

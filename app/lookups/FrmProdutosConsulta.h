@@ -22,6 +22,7 @@ public:
     void SetProduto(TObjProdutos *Obj) { m_produto = Obj; }
     // Reloads the list with the states of "Inativos" and "Listar Variações".
     void LoadProducts();
+    void Search() override;
 
     QCheckBox *CbkInativos() const { return m_inativos; }
     QCheckBox *CbkVariacoes() const { return m_variacoes; }

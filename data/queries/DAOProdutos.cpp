@@ -35,16 +35,15 @@ std::unique_ptr<QSqlQuery> TDAOProdutos::ListaProdutos(bool AInativos, bool ALis
                                  "  PR.ATIVO,  PR.GESTOR_ESTOQUE,  ")
         + stockHandlingName()
         + QStringLiteral(" as GESTOR_ESTOQUE_DESCR,  (case PR.ATIVO     when 0 then 'Não'    when 1 then 'Sim'   end)"
-                         " as ATIVO_DESCRICAO,   PI.IMAGEM48X48,   TEI.TIPO_ENTREGA_ITEM,   TEI.TEITEM_DESCRICAO,"
+                         " as ATIVO_DESCRICAO,   TEI.TIPO_ENTREGA_ITEM,   TEI.TEITEM_DESCRICAO,"
                          "   coalesce(TEI.TEITEM_DIAS_ENTREGA,0) as TEITEM_DIAS_ENTREGA"
-                         "  from PRODUTOS PR  left join PRODUTO_IMAGENS PI on (PR.PRODUTO = PI.PRODUTO)"
+                         "  from PRODUTOS PR"
                          "  left join TIPOS_ENTREGAS_ITEM TEI on (PR.TIPO_ENTREGA = TEI.TIPO_ENTREGA_ITEM)"
                          "  where PR.PRODUTO is not null ");
     if (!AInativos)
         sql += QStringLiteral(" and PR.ATIVO = 1 ");
     if (!AListaVariacoes)
         sql += QStringLiteral(" and PR.PRODUTO = PR.REFERENCIA ");
-    sql += QStringLiteral(" order by PR.DESCRICAO");
     return TDbaStatement::Open({ sql, {} });
 }
 
@@ -76,6 +75,15 @@ QString TDAOProdutos::GetDescricao(const QString &AProdutoID)
     while (reader->next())
         descricao = reader->value(0).toString().trimmed();
     return descricao;
+}
+
+QByteArray TDAOProdutos::GetImagem(const QString &AProdutoID)
+{
+    if (AProdutoID.trimmed().isEmpty())
+        return {};
+    return TDbaStatement::Value(
+        { QStringLiteral("select PI.IMAGEM48X48 from PRODUTO_IMAGENS PI where PI.PRODUTO = ?"), { text(AProdutoID) } })
+        .toByteArray();
 }
 
 QString TDAOProdutos::GetEntregas(int APedidoID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
 
@@ -10,10 +11,15 @@
 // in a transaction of their own, never raise, and roll back on failure.
 class TDAOProdutos {
 public:
-    // The product list by description: only active products unless AInativos,
-    // only reference products unless AListaVariacoes. The caller owns the reader
-    // and copies it inside a TDbaReadScope.
+    // The product list: only active products unless AInativos, only reference
+    // products unless AListaVariacoes. The caller owns the reader and copies it
+    // inside a TDbaReadScope. Two costs are left to the lookup, which pays them
+    // only where needed: the order (the engine sorted whole wide rows; the lookup
+    // sorts its copy by description in memory) and the pictures (GetImagem reads
+    // the one shown).
     static std::unique_ptr<QSqlQuery> ListaProdutos(bool AInativos, bool AListaVariacoes);
+    // The product's picture (IMAGEM48X48); empty when it has none.
+    static QByteArray GetImagem(const QString &AProdutoID);
     // The product's stock-handling code and its name; -1 and empty when unknown.
     static int GerenciaEstoque(const QString &AProdutoID, QString &AStatus);
     static QString GetDescricao(const QString &AProdutoID);

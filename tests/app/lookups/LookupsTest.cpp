@@ -4,8 +4,10 @@
 #include "DialogRecorder.h"
 #include "FrmClientesConsulta.h"
 #include "FrmCodeListConsulta.h"
+#include "FrmConsultas.h"
 #include "FrmProdutosConsulta.h"
 #include "MemField.h"
+#include "NextModal.h"
 #include "ObjClientes.h"
 #include "ObjCondicoesPagamento.h"
 #include "ObjProdutos.h"
@@ -16,10 +18,12 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -55,6 +59,34 @@ protected:
 
     DialogRecorder dialogs;
 };
+
+// Shows a lookup as the opener does and waits until it takes keys.
+void showActive(QWidget &form)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+// Keys go where the user's go.
+void press(Qt::Key key)
+{
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Types over the search box's text (clicking into it unless the focus is there, as when
+// the lookup opens) and applies it with Enter.
+void search(QWidget &form, const QString &text)
+{
+    auto *edit = form.findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
+    ASSERT_NE(edit, nullptr);
+    if (QApplication::focusWidget() != edit)
+        QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
 
 } // namespace
 
@@ -129,28 +161,93 @@ TEST_F(Lookups, Customers_DetailsFollowTheCurrentCustomerAndColoursShowTheSituat
     EXPECT_EQ(form.Model()->data(form.Model()->index(row, 3), Qt::BackgroundRole).value<QColor>(), QColor(224, 224, 224));
 }
 
-TEST_F(Lookups, Customers_ChoosingReadsTheWholeCustomerBrowsingChoosesNothing)
+TEST_F(Lookups, Customers_ObservationsOfTheCurrentCustomerFromTheStart)
+{
+    TFrmClientesConsulta form;
+    showActive(form);
+    auto *observacoes = form.findChild<QPlainTextEdit *>(QStringLiteral("MemObservacoes"));
+    ASSERT_NE(observacoes, nullptr);
+    EXPECT_EQ(observacoes->toPlainText(), QStringLiteral("paga em dia")) << "ALFA MODAS comes first";
+    EXPECT_EQ(form.Situacao(), QStringLiteral("Restrição"));
+
+    press(Qt::Key_Down); // into the grid
+    press(Qt::Key_Down);
+    EXPECT_EQ(observacoes->toPlainText(), QString()) << "BETA has none";
+    EXPECT_EQ(form.Situacao(), QStringLiteral("Bloqueado"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(observacoes->toPlainText(), QStringLiteral("paga em dia"));
+
+    search(form, QStringLiteral("BETA"));
+    EXPECT_EQ(observacoes->toPlainText(), QString());
+    press(Qt::Key_Escape); // the whole list again, on its first customer
+    EXPECT_EQ(observacoes->toPlainText(), QStringLiteral("paga em dia"));
+}
+
+TEST_F(Lookups, Customers_HighlightedRowIsTheCurrentCustomer)
+{
+    TFrmClientesConsulta form;
+    showActive(form);
+    const auto highlighted = [&] {
+        const QModelIndexList rows = form.DbgConsultas()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? form.Lista()->ValueAt(rows.first().row(), QStringLiteral("FANTASIA")).toString()
+                                : QString();
+    };
+    const auto current = [&] { return form.Lista()->FieldByName(QStringLiteral("FANTASIA"))->Value().toString(); };
+    EXPECT_EQ(highlighted(), QStringLiteral("ALFA MODAS"));
+
+    press(Qt::Key_Down); // into the grid
+    press(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), QStringLiteral("BETA"));
+
+    search(form, QStringLiteral("FLORES")); // BETA by its address, GAMA by its name
+    EXPECT_EQ(highlighted(), current());
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), QStringLiteral("GAMA RUA DAS FLORES"));
+
+    // Sorting by the "Cliente" title moves to the first customer by code.
+    QHeaderView *titles = form.DbgConsultas()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+    EXPECT_EQ(form.IndexColumn(), 0);
+    EXPECT_EQ(current(), QStringLiteral("BETA"));
+    EXPECT_EQ(highlighted(), QStringLiteral("BETA"));
+}
+
+TEST_F(Lookups, Customers_EnterHandsBackTheWholeCustomer)
 {
     TObjClientes chosen;
     TFrmClientesConsulta form;
     form.SetCliente(&chosen);
-    form.show();
-    ASSERT_TRUE(form.Lista()->Locate(QStringLiteral("CLIENTE"), 1));
-    form.ChooseCurrent();
+    showActive(form);
+    search(form, QStringLiteral("ALFA"));
+    ASSERT_EQ(form.Lista()->RecordCount(), 1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(chosen.GetCliente(), 1);
     EXPECT_EQ(chosen.GetRazaoSocial(), QStringLiteral("ALFA MODAS LTDA"));
     EXPECT_EQ(chosen.GetObservacoes(), QStringLiteral("paga em dia"));
-
-    TFrmClientesConsulta browse;
-    browse.SetAbreCadastro(true);
-    browse.show();
-    browse.OpenCurrent();
-    EXPECT_TRUE(browse.isVisible()) << "a browse list stays open on double-click";
-    browse.ChooseCurrent();
-    EXPECT_TRUE(browse.isVisible()) << "without a record nothing is handed back";
 }
 
 namespace {
+
+// A plain 48x48 picture of one colour for the product.
+void addPicture(const QString &produto, const QColor &colour)
+{
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QSqlQuery insert(TDBConnection::Instance()->GetDbxQuiveroRepres());
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO PRODUTO_IMAGENS (PRODUTO, IMAGEM48X48) VALUES (?, ?)")));
+    insert.addBindValue(produto);
+    insert.addBindValue(png);
+    ASSERT_TRUE(insert.exec());
+}
 
 void addProducts()
 {
@@ -171,16 +268,16 @@ void addProducts()
     };
     for (const char *sql : statements)
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
-    QImage image(48, 48, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    QSqlQuery insert(TDBConnection::Instance()->GetDbxQuiveroRepres());
-    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO PRODUTO_IMAGENS (PRODUTO, IMAGEM48X48) VALUES ('CAM01', ?)")));
-    insert.addBindValue(png);
-    ASSERT_TRUE(insert.exec());
+    addPicture(QStringLiteral("CAM01"), Qt::blue);
+}
+
+// The colour of the picture the product lookup shows; invalid when it shows none.
+QColor shownPicture(QWidget &form)
+{
+    auto *picture = form.findChild<QLabel *>(QStringLiteral("ImgProduto"));
+    if (!picture || picture->pixmap().isNull())
+        return QColor();
+    return picture->pixmap().toImage().pixelColor(24, 24);
 }
 
 QStringList codes(TMemTable *table)
@@ -230,4 +327,103 @@ TEST_F(Lookups, Products_DetailsFollowTheCurrentProductAndChoosingHandsBackFourF
     EXPECT_EQ(chosen.GetDescricao(), QStringLiteral("CAMISA POLO"));
     EXPECT_EQ(chosen.GetUnidade(), QStringLiteral("UN"));
     EXPECT_EQ(chosen.GetGrade(), QStringLiteral("1"));
+}
+
+TEST_F(Lookups, Products_PictureOfTheCurrentProductFollowsKeysAndSearch)
+{
+    addProducts();
+    for (const char *sql : {"INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA, ATIVO) "
+                            "VALUES ('BER01', 'BERMUDA', 'UN', '1', 7, 'BER01', 1)",
+                            "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, REFERENCIA, ATIVO) "
+                            "VALUES ('SAI01', 'SAIA', 'UN', '1', 7, 'SAI01', 1)"})
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
+    addPicture(QStringLiteral("BER01"), Qt::red);
+
+    TFrmProdutosConsulta form;
+    showActive(form);
+    // BERMUDA, CAMISA POLO, SAIA
+    EXPECT_EQ(shownPicture(form), QColor(Qt::red));
+    press(Qt::Key_Down); // into the grid, on BERMUDA
+    EXPECT_EQ(shownPicture(form), QColor(Qt::red));
+    press(Qt::Key_Down);
+    EXPECT_EQ(shownPicture(form), QColor(Qt::blue));
+    EXPECT_EQ(form.Precos()->RecordCount(), 2);
+    press(Qt::Key_Down);
+    EXPECT_FALSE(shownPicture(form).isValid()) << "SAIA has no picture";
+    EXPECT_EQ(form.Precos()->RecordCount(), 0);
+    press(Qt::Key_Up);
+    EXPECT_EQ(shownPicture(form), QColor(Qt::blue));
+
+    // A search that leaves another product current shows that product's details.
+    search(form, QStringLiteral("BERMUDA"));
+    ASSERT_EQ(form.Lista()->RecordCount(), 1);
+    EXPECT_EQ(shownPicture(form), QColor(Qt::red));
+    EXPECT_EQ(form.Precos()->RecordCount(), 0);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(form.Lista()->RecordCount(), 3);
+    EXPECT_EQ(shownPicture(form), QColor(Qt::red));
+    search(form, QStringLiteral("CAMISA"));
+    EXPECT_EQ(shownPicture(form), QColor(Qt::blue));
+    EXPECT_EQ(form.Precos()->RecordCount(), 2);
+    EXPECT_EQ(form.Tamanhos()->RecordCount(), 2);
+
+    // Ticking "Listar Variações" reloads the list, still searched, on its first product.
+    QTest::mouseClick(form.CbkVariacoes(), Qt::LeftButton);
+    EXPECT_EQ(codes(form.Lista()), (QStringList{QStringLiteral("CAM01"), QStringLiteral("CAM01AZ")}));
+    EXPECT_EQ(form.EdtBusca()->text(), QStringLiteral("CAMISA"));
+    EXPECT_EQ(shownPicture(form), QColor(Qt::blue));
+    QTest::mouseClick(form.DbgConsultas()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      form.DbgConsultas()->visualRect(form.DbgConsultas()->model()->index(1, 2)).center());
+    EXPECT_EQ(form.Lista()->FieldByName(QStringLiteral("PRODUTO"))->Value().toString(), QStringLiteral("CAM01AZ"));
+    EXPECT_FALSE(shownPicture(form).isValid());
+}
+
+// Lookups opened from the menu only browse: a double-click keeps them open (there is nothing
+// to hand back and no maintenance form to open but the customer's), Enter closes them.
+TEST_F(Lookups, BrowseLists_DoubleClickStaysEnterCloses)
+{
+    addProducts();
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(
+        QStringLiteral("INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')")));
+    struct Case {
+        const char *title;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Clientes", [] { TFrmConsultas::FrmClientesConsulta(nullptr); }},
+        {"Produtos", [] { TFrmConsultas::FrmProdutosConsulta(nullptr); }},
+        {"Condições de Pagamento", [] { TFrmConsultas::FrmCondicaoPagamentoConsulta(nullptr); }},
+        {"Tipos de Cobrança", [] { TFrmConsultas::FrmTiposCobrancaConsulta(nullptr); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        QString title;
+        bool openAfterDoubleClick = false;
+        bool closedByEnter = false;
+        int result = -1;
+        NextModal browse([&](QWidget *window) {
+            title = window->windowTitle();
+            auto *grid = window->findChild<QTableView *>(QStringLiteral("DbgConsultas"));
+            if (!QTest::qWaitForWindowActive(window) || !grid || grid->model()->rowCount() == 0) {
+                window->close();
+                return;
+            }
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               grid->visualRect(grid->model()->index(0, 1)).center());
+            openAfterDoubleClick = window->isVisible();
+            if (!openAfterDoubleClick)
+                return;
+            press(Qt::Key_Return);
+            closedByEnter = !window->isVisible();
+            result = static_cast<QDialog *>(window)->result();
+            if (!closedByEnter)
+                window->close(); // lets the opener return
+        });
+        c.open();
+        ASSERT_TRUE(browse.seen);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(openAfterDoubleClick);
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_EQ(result, QDialog::Rejected);
+    }
 }

@@ -54,6 +54,7 @@ TEST_F(ProductQueries, ProductList_ShowsActiveReferencesUnlessAskedForMore)
         QStringList products;
         for (list->First(); !list->Eof(); list->Next())
             products << list->FieldByName(QStringLiteral("PRODUTO"))->AsString();
+        products.sort(); // in no particular order: the lookup sorts its copy
         EXPECT_EQ(products, c.products) << c.inativos << c.variacoes;
     }
 
@@ -65,8 +66,26 @@ TEST_F(ProductQueries, ProductList_ShowsActiveReferencesUnlessAskedForMore)
     ASSERT_TRUE(all->Locate(QStringLiteral("PRODUTO"), QStringLiteral("CAM01-AZ")));
     EXPECT_EQ(all->FieldByName(QStringLiteral("TEITEM_DESCRICAO"))->AsString(), QStringLiteral("Pronta entrega"));
     EXPECT_EQ(all->FieldByName(QStringLiteral("TEITEM_DIAS_ENTREGA"))->AsInteger(), 5);
-    EXPECT_EQ(all->FieldByName(QStringLiteral("IMAGEM48X48"))->AsBytes(), kFotoAzul);
     EXPECT_EQ(all->FieldByName(QStringLiteral("ATIVO_DESCRICAO"))->AsString(), QStringLiteral("Sim"));
+    // Pictures are read one product at a time (GetImagem), never for the whole list.
+    EXPECT_EQ(all->FindField(QStringLiteral("IMAGEM48X48")), nullptr);
+}
+
+TEST_F(ProductQueries, Picture_OfOneProduct)
+{
+    struct Case {
+        QString produto;
+        QByteArray imagem;
+    };
+    const Case cases[] = {
+        { QStringLiteral("CAM01-AZ"), kFotoAzul },
+        { QStringLiteral("CAM01"), QByteArray() },
+        { QStringLiteral("XX"), QByteArray() },
+        { QStringLiteral("   "), QByteArray() },
+        { QStringLiteral("CAM01-AZ' or '1'='1"), QByteArray() },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TDAOProdutos::GetImagem(c.produto), c.imagem) << qPrintable(c.produto);
 }
 
 TEST_F(ProductQueries, StockHandlingAndDescription_OfKnownAndUnknownCodes)
