@@ -12,6 +12,8 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeReadTimeout{"BackOffice/Read
 const TQvrSettings::Setting TQvrSettings::BackOfficeMaxReplyMB{"BackOffice/MaxReplyMB", 128};
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
+const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
+                                                          QStringLiteral("https://download.quivero.com.br/download/")};
 
 namespace {
 const TQvrSettings::Setting *const kAllSettings[] = {
@@ -20,6 +22,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeReadTimeout,
     &TQvrSettings::BackOfficeMaxReplyMB,
     &TQvrSettings::EmailCipherKey,
+    &TQvrSettings::UpdateBaseAddress,
 };
 } // namespace
 

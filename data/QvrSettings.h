@@ -26,6 +26,8 @@ public:
     static const Setting BackOfficeMaxReplyMB;
     // The key text mixed into the stored e-mail password.
     static const Setting EmailCipherKey;
+    // Where the updater fetches update packages from (it reads this key itself).
+    static const Setting UpdateBaseAddress;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);
