@@ -27,20 +27,8 @@ bool TUpdateInstall::fail(const QString &Message)
     return false;
 }
 
-// The deepest existing part of Path must lie in the program directory, so that a
-// folder there that is a link elsewhere is never written through.
-bool TUpdateInstall::insideProgramDir(const QString &Path) const
-{
-    QFileInfo existing(Path);
-    while (!existing.exists() && !existing.isSymLink())
-        existing.setFile(existing.path());
-    if (existing.isSymLink() && existing.absoluteFilePath() != Path)
-        return false;
-    const QString canonical
-        = existing.isSymLink() ? QFileInfo(existing.path()).canonicalFilePath() : existing.canonicalFilePath();
-    return canonical == m_canonicalProgramDir || canonical.startsWith(m_canonicalProgramDir + QLatin1Char('/'));
-}
-
+// Every folder on the way must be a real folder: one that is a link could lead
+// out of the program directory.
 bool TUpdateInstall::makeDir(const QString &Relative)
 {
     const QStringList segments = Relative.split(QLatin1Char('/'));
@@ -84,8 +72,7 @@ bool TUpdateInstall::Install(
     m_createdDirs.clear();
     m_messageError.clear();
     m_backupDir.clear();
-    m_canonicalProgramDir = QFileInfo(m_programDir).canonicalFilePath();
-    if (m_canonicalProgramDir.isEmpty())
+    if (!QFileInfo(m_programDir).isDir())
         return fail(QStringLiteral("Pasta do programa inexistente: %1").arg(m_programDir));
 
     // Programs unpacked from a package made elsewhere may lack their execute bits.
@@ -111,13 +98,11 @@ bool TUpdateInstall::Install(
         move(program, dated);
 
     for (const QString &dir : Dirs) {
-        if (!insideProgramDir(m_programDir + QLatin1Char('/') + dir) || !makeDir(dir))
+        if (!makeDir(dir))
             return fail(QStringLiteral("Falha ao criar a pasta %1").arg(dir));
     }
     for (const QString &file : Files) {
         const QString target = m_programDir + QLatin1Char('/') + file;
-        if (!insideProgramDir(target))
-            return fail(QStringLiteral("Destino fora da pasta do programa: %1").arg(file));
         const QString parent = QFileInfo(file).path();
         if (parent != QLatin1String(".") && !makeDir(parent))
             return fail(QStringLiteral("Falha ao criar a pasta %1").arg(parent));

@@ -30,7 +30,6 @@ private:
         QString to;
     };
 
-    bool insideProgramDir(const QString &Path) const;
     bool makeDir(const QString &Relative);
     bool move(const QString &From, const QString &To);
     bool rollBack();
@@ -39,7 +38,6 @@ private:
     QString m_programDir;
     QString m_programName;
     QDate m_today;
-    QString m_canonicalProgramDir;
     QString m_backupDir;
     std::vector<Move> m_done;
     QStringList m_createdDirs;
