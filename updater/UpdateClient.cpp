@@ -7,6 +7,7 @@
 #include "UpdatePackage.h"
 #include "UpdateSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTimer>
 
@@ -85,10 +86,12 @@ void TUpdateClient::Start()
 void TUpdateClient::install()
 {
     const QString staging = workDir(QStringLiteral("staging"));
-    const QString backup = workDir(QStringLiteral("backup"));
+    // The files this run replaces; one left by a run that was cut short is kept,
+    // as it may hold the only copy of an old file.
+    const QString backup = workDir(
+        QStringLiteral("backup-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")));
     // Left over by an earlier run that was cut short.
     QDir(staging).removeRecursively();
-    QDir(backup).removeRecursively();
     if (!QDir().mkpath(staging)) {
         finish(false, QStringLiteral("Falha ao criar a pasta %1").arg(staging));
         return;

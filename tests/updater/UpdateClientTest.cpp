@@ -136,6 +136,18 @@ TEST(UpdateClient, Run_InstallsThePackageAndStartsTheNewProgram)
         QStringList { QStringLiteral("download") });
 }
 
+TEST(UpdateClient, LeftoversOfARunCutShort_StagingGoesTheOldFilesSetAsideStay)
+{
+    ProgramFixture f;
+    writeFile(f.path(QStringLiteral("update/staging/QuiveroRepresentantes")), "half unpacked");
+    writeFile(f.path(QStringLiteral("update/backup-20230130101010000/Update/0001_schema.sql")), "only copy");
+    f.server.setReply(PackagePath, HttpTestServer::file(newPackage("new")));
+    ASSERT_EQ(f.run(), std::optional<bool>(true));
+    EXPECT_TRUE(f.restarted("new"));
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("update/staging"))));
+    EXPECT_EQ(readFile(f.path(QStringLiteral("update/backup-20230130101010000/Update/0001_schema.sql"))), "only copy");
+}
+
 TEST(UpdateClient, SecondUpdateOfTheDay_KeepsTheFirstDatedCopy)
 {
     ProgramFixture f;
@@ -188,8 +200,9 @@ TEST(UpdateClient, FailedRun_LeavesTheProgramAsItWasAndDoesNotStartIt)
         EXPECT_EQ(f.run(), std::optional<bool>(false)) << c.what;
         EXPECT_EQ(snapshot(f.dir.path()), before) << c.what;
         EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("restarted")))) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("update/staging")))) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("update/backup")))) << c.what;
+        EXPECT_EQ(QDir(f.path(QStringLiteral("update"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("download") })
+            << c.what;
     }
 }
 
