@@ -13,6 +13,8 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeMaxReplyMB{"BackOffice/MaxRe
 const TQvrSettings::Setting TQvrSettings::BackOfficeCaFile{"BackOffice/CaFile", QString()};
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
+const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
+                                                          QStringLiteral("https://download.quivero.com.br/download/")};
 
 namespace {
 const TQvrSettings::Setting *const kAllSettings[] = {
@@ -22,6 +24,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeMaxReplyMB,
     &TQvrSettings::BackOfficeCaFile,
     &TQvrSettings::EmailCipherKey,
+    &TQvrSettings::UpdateBaseAddress,
 };
 } // namespace
 

@@ -29,6 +29,8 @@ public:
     static const Setting BackOfficeCaFile;
     // The key text mixed into the stored e-mail password.
     static const Setting EmailCipherKey;
+    // Where the updater fetches update packages from (it reads this key itself).
+    static const Setting UpdateBaseAddress;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);

@@ -1,0 +1,48 @@
+#include "UpdateSettings.h"
+#include "QvrSettings.h"
+#include "TempProgramDir.h"
+#include "UpdaterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+using namespace UpdaterTest;
+
+TEST(UpdateSettings, ProgramSettingsFile_IsTheOneTheUpdaterReads)
+{
+    // The two programs declare the key each; they must agree on name and default.
+    EXPECT_STREQ(TUpdateSettings::BaseAddress.key, TQvrSettings::UpdateBaseAddress.key);
+    EXPECT_EQ(TUpdateSettings::BaseAddress.defaultValue, TQvrSettings::UpdateBaseAddress.defaultValue);
+    EXPECT_EQ(TUpdateSettings::FileName(), QFileInfo(TQvrSettings::FilePath()).fileName());
+
+    TempProgramDir dir;
+    TQvrSettings::EnsureFile();
+    const TUpdateSettings settings(dir.path());
+    EXPECT_EQ(settings.BaseUrl().toString(), TQvrSettings::Text(TQvrSettings::UpdateBaseAddress));
+    writeSettings(dir.path(),
+        { { QString::fromLatin1(TUpdateSettings::BaseAddress.key),
+            QStringLiteral(" http://updates.example:8080/pub ") } });
+    EXPECT_EQ(settings.BaseUrl().toString(), QStringLiteral("http://updates.example:8080/pub/"));
+}
+
+TEST(UpdateSettings, TimeoutAndAuthorities_FallBackToSaneValues)
+{
+    TempProgramDir dir;
+    const TUpdateSettings settings(dir.path());
+    EXPECT_EQ(settings.TimeoutMs(), 30000);
+    EXPECT_TRUE(settings.CaFilePath().isEmpty());
+    const struct {
+        QVariant value;
+        int ms;
+    } cases[] = { { 5, 5000 }, { 0, 30000 }, { -3, 30000 }, { QStringLiteral("abc"), 30000 }, { 999999, 3600000 } };
+    for (const auto &c : cases) {
+        writeSettings(dir.path(), { { QString::fromLatin1(TUpdateSettings::TimeoutSeconds.key), c.value } });
+        EXPECT_EQ(settings.TimeoutMs(), c.ms) << c.value.toString().toStdString();
+    }
+    writeSettings(dir.path(), { { QString::fromLatin1(TUpdateSettings::CaFile.key), QStringLiteral("certs/ca.pem") } });
+    EXPECT_EQ(settings.CaFilePath(), dir.path() + QStringLiteral("/certs/ca.pem"));
+    writeSettings(
+        dir.path(), { { QString::fromLatin1(TUpdateSettings::CaFile.key), QStringLiteral("/etc/qvr/ca.pem") } });
+    EXPECT_EQ(settings.CaFilePath(), QStringLiteral("/etc/qvr/ca.pem"));
+}
