@@ -12,6 +12,7 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeReadTimeout{"BackOffice/Read
 const TQvrSettings::Setting TQvrSettings::BackOfficeMaxReplyMB{"BackOffice/MaxReplyMB", 128};
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
+const TQvrSettings::Setting TQvrSettings::CompanyLine{"Footer/CompanyLine", QString()};
 
 namespace {
 const TQvrSettings::Setting *const kAllSettings[] = {
@@ -20,6 +21,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeReadTimeout,
     &TQvrSettings::BackOfficeMaxReplyMB,
     &TQvrSettings::EmailCipherKey,
+    &TQvrSettings::CompanyLine,
 };
 } // namespace
 
@@ -55,5 +57,8 @@ QVariant TQvrSettings::Value(const Setting &setting)
 
 QString TQvrSettings::Text(const Setting &setting)
 {
-    return Value(setting).toString();
+    const QVariant value = Value(setting);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }

@@ -26,9 +26,14 @@ public:
     static const Setting BackOfficeMaxReplyMB;
     // The key text mixed into the stored e-mail password.
     static const Setting EmailCipherKey;
+    // The deployer's company line in the main window's footer (name, address,
+    // telephone, e-mail separated by " | "); empty shows nothing.
+    static const Setting CompanyLine;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);
+    // The value as text; an unquoted value with commas, which the INI format
+    // reads as a list, comes back joined with ", ".
     static QString Text(const Setting &setting);
     // Writes every declared setting that is missing from the file.
     static void EnsureFile();
