@@ -59,6 +59,7 @@ int TQvrStartup::ExitCode(Outcome outcome)
 
 TQvrStartup::Outcome TQvrStartup::Start()
 {
+    TQvrTerminationSignals::Install();
     // Before the environment store: a second start would wait on its lock.
     m_singleInstance = std::make_unique<TQvrSingleInstance>();
     switch (m_singleInstance->ClaimProgramDirectory()) {
@@ -69,7 +70,6 @@ TQvrStartup::Outcome TQvrStartup::Start()
     case TQvrSingleInstance::Claim::NoAnswer:
         return Outcome::NoAnswer;
     }
-    TQvrTerminationSignals::Install();
 
     TQVRSystem::Init();
     TQVRDir::Init();

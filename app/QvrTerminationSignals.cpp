@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,10 +15,12 @@ volatile std::sig_atomic_t g_received = 0;
 
 extern "C" void onTerminationSignal(int)
 {
+    const int savedErrno = errno;
     g_received = 1;
     const char byte = 1;
     // Nothing else is safe here; a full pipe already says enough.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 void createNotifier()
@@ -28,7 +31,9 @@ void createNotifier()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char bytes[16];
         [[maybe_unused]] const ssize_t read = ::read(g_pipe[1], bytes, sizeof bytes);
-        // Leaves every event loop, modal ones too; main then returns and releases everything.
+        // The wait this signal interrupted left errno at EINTR, and the database
+        // engine's detach loops for as long as it reads so.
+        errno = 0;
         QCoreApplication::exit(0);
     });
 }

@@ -182,7 +182,7 @@ TEST_F(MainWindow, SideMenu_EveryCaptionFitsAndStartsAtTheSamePlace)
         EXPECT_GE(item->width(), item->sizeHint().width()) << qPrintable(item->text()) << " is cut";
         EXPECT_EQ(item->icon().pixmap(item->iconSize()).size(), QSize(24, 24)) << qPrintable(item->text());
         const int itemStart = captionStart(item);
-        ASSERT_GT(itemStart, 24) << qPrintable(item->text());
+        EXPECT_GT(itemStart, 24) << qPrintable(item->text());
         if (start < 0)
             start = itemStart;
         EXPECT_EQ(itemStart, start) << qPrintable(item->text());

@@ -83,13 +83,15 @@ protected:
         return QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, 15000);
     }
 
-    static void expectCleanEnd(QProcess *process, int signal)
+    void expectCleanEnd(QProcess *process, int signal) const
     {
         ASSERT_EQ(process->state(), QProcess::Running);
         ::kill(static_cast<pid_t>(process->processId()), signal);
         ASSERT_TRUE(waitForEnd(process)) << "still running after signal " << signal;
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0);
+        // Only the normal way out of main releases what the start-up took, this last of all.
+        EXPECT_FALSE(QFile::exists(TQvrSingleInstance::LockFilePath(dir.path())));
     }
 
     TempProgramDir dir;
@@ -176,11 +178,13 @@ TEST_P(ProgramOnX, SignalAtTheMainWindow_EndsCleanlyWithStatusZero)
 
     // Window titles are exactly the screens' captions.
     const QString chooser = display.waitForWindow(QStringLiteral("Selecionar Ambiente de Trabalho"));
-    ASSERT_FALSE(chooser.isEmpty()) << "no chooser window with exactly that title";
+    ASSERT_FALSE(chooser.isEmpty());
+    EXPECT_EQ(display.windowName(chooser).toStdString(), "Selecionar Ambiente de Trabalho");
     display.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser});
     display.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_FALSE(display.waitForWindow(QStringLiteral("Quivero Daduzeze")).isEmpty())
-        << "no main window with exactly that title";
+    const QString mainWindow = display.waitForWindow(QStringLiteral("Quivero Daduzeze"));
+    ASSERT_FALSE(mainWindow.isEmpty());
+    EXPECT_EQ(display.windowName(mainWindow).toStdString(), "Quivero Daduzeze");
 
     expectCleanEnd(program, GetParam());
 }

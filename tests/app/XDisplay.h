@@ -47,20 +47,24 @@ public:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
-    // The window whose title is exactly `title` (plain words: it is matched as a pattern), waiting for it to appear; empty when it does not.
+    // A shown window whose title begins with `title` (plain words: it is matched as a
+    // pattern), waiting for it to appear; empty when it does not.
     QString waitForWindow(const QString &title, int timeoutMs = 30000) const
     {
         QString id;
         const bool found = QTest::qWaitFor(
             [&] {
                 id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                              QLatin1Char('^') + title + QLatin1Char('$')})
+                              QLatin1Char('^') + title})
                          .section(QLatin1Char('\n'), 0, 0);
                 return !id.isEmpty();
             },
             timeoutMs);
         return found ? id : QString();
     }
+
+    // The title the window shows (its _NET_WM_NAME).
+    QString windowName(const QString &id) const { return xdotool({QStringLiteral("getwindowname"), id}); }
 
 private:
     QProcess m_server;
