@@ -9,12 +9,13 @@ namespace {
 
 const QString kCategoryStyle = QStringLiteral(
     "QToolButton { background-color: #34495E; color: white; font-weight: bold; border: none;"
-    " text-align: left; padding-left: 8px; }");
+    " text-align: left; padding-left: 8px; }"
+    "QToolButton:focus { background-color: #4A6580; }");
 const QString kItemStyle = QStringLiteral(
     "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #F5F5F5);"
     " color: #2C3E50; font-weight: bold; font-size: 11px; border: none; border-bottom: 1px solid #E0E0E0;"
     " text-align: left; padding-left: 2px; }"
-    "QToolButton:hover { background: #E6ECF7; }"
+    "QToolButton:hover, QToolButton:focus { background: #E6ECF7; }"
     "QToolButton:disabled { color: #A0A0A0; }"
     "QToolButton[selected=\"true\"] { background: #C6D3EF; }");
 

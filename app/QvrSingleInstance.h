@@ -16,9 +16,9 @@ class TQvrSingleInstance : public QObject
     Q_OBJECT
 public:
     enum class Claim {
-        First,       // this start goes on
-        Handed,      // the running program was brought to the front
-        NoAnswer,    // a program holds the directory but did not answer (reported)
+        First,    // this start goes on
+        Handed,   // the running program was brought to the front
+        NoAnswer, // a program holds the directory but did not answer (reported)
     };
 
     TQvrSingleInstance();

@@ -223,7 +223,8 @@ TEST_F(MainWindow, LongEnvironmentAndUserNames_KeepTheWindowMaximisedOnTheScreen
 {
     TSQLSSysEnvironment wide;
     wide.DisplayName = QStringLiteral("REPRESENTAÇÃO COMERCIAL NORTE E NORDESTE");
-    wide.UserName = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA DE ALBUQUERQUE ") + QString(58, QLatin1Char('W'));
+    wide.UserName =
+        QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA DE ALBUQUERQUE ") + QString(58, QLatin1Char('W'));
     wide.Enabled = true;
     wide.DB_Database = dir.file(QStringLiteral("Dados/QVRREP.FDB"));
     ASSERT_EQ(TQVROrmClient::Client()->Add(wide), 2);

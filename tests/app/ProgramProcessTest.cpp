@@ -185,6 +185,9 @@ TEST_P(ProgramOnX, SignalAtTheMainWindow_EndsCleanlyWithStatusZero)
     const QString mainWindow = display.waitForWindow(QStringLiteral("Quivero Daduzeze"));
     ASSERT_FALSE(mainWindow.isEmpty());
     EXPECT_EQ(display.windowName(mainWindow).toStdString(), "Quivero Daduzeze");
+    // The keyboard goes to the main window once the chooser is gone.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return display.xdotool({QStringLiteral("getwindowfocus")}) == mainWindow; }, 5000));
 
     expectCleanEnd(program, GetParam());
 }

@@ -120,7 +120,8 @@ TEST_F(Startup, ConfigurationThatCannotBeRead_IsShownThroughTheErrorBoxAndEnds)
     EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::DatabaseFailed);
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
-    EXPECT_TRUE(dialogs.requests.first().text.contains(QStringLiteral("VALORES"))) << qPrintable(dialogs.texts().first());
+    EXPECT_TRUE(dialogs.requests.first().text.contains(QStringLiteral("VALORES")))
+        << qPrintable(dialogs.texts().first());
     EXPECT_EQ(startup.MainWindow(), nullptr);
     EXPECT_FALSE(TDbaListConfiguracoes::Exists());
 }

@@ -32,7 +32,10 @@ public:
         m_server.waitForFinished(5000);
     }
 
-    bool isValid() const { return !m_display.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
+    bool isValid() const
+    {
+        return !m_display.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    }
     QString name() const { return m_display; }
 
     // Runs xdotool on this display; its output, trimmed.
