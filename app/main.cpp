@@ -1,11 +1,9 @@
+#include "QvrApplication.h"
 #include "QvrStartup.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QuiveroRepresentantes"));
+    TQvrApplication app(argc, argv);
     // The main window's close is confirmed; closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
 

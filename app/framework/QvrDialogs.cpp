@@ -25,7 +25,8 @@ bool TQvrDialogs::show(QWidget *parent, Kind kind, const QString &text)
     if (responder())
         return responder()(Request{kind, text});
 
-    const QString title = QApplication::applicationDisplayName();
+    // The application's title; not the display name, which Qt would append to every window caption.
+    const QString title = QStringLiteral("Quivero Representante");
     switch (kind) {
     case Kind::Error:
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);

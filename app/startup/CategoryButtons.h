@@ -16,6 +16,7 @@ class TCategoryButtons : public QWidget
 public:
     explicit TCategoryButtons(QWidget *parent = nullptr);
 
+    // The category header is named "CtbBarraLateralCategories" + its index.
     int AddCategory(const QString &caption);
     // The item button is named after its handler so that callers and tests can find it.
     QToolButton *AddItem(int category, const QString &caption, const QIcon &icon, const QString &handlerName,

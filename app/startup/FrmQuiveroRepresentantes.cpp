@@ -9,11 +9,16 @@
 #include "QVRDir.h"
 #include "QVRIOUtils.h"
 #include "QvrDialogs.h"
+#include "QvrSettings.h"
+#include "QvrTerminationSignals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 
@@ -59,10 +64,13 @@ TFrmQuiveroRepresentantes::TFrmQuiveroRepresentantes(QWidget *parent)
 
     ui->ImgEnvironment->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(20, 20));
     ui->Image2->setPixmap(style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(20, 20));
-    ui->Label1->setText(QStringLiteral("Quivero Tecnologia | Av. Brasil, 1000 - Centro | Maringá - PR | "
-                                       "(44) 3000-1000 | suporte@quivero.com.br"));
+    ui->Label1->setText(TQvrSettings::Text(TQvrSettings::CompanyLine));
     ui->Image1->setPixmap(TdmoImages::CompanyLogo(QSize(90, 24)));
     buildMenu();
+    // The bar is as wide as its longest caption, with room for a scroll bar on a low screen.
+    ui->ScrBarraLateral->setFixedWidth(
+        qMax(ui->CtbBarraLateral->minimumWidth(), ui->CtbBarraLateral->sizeHint().width())
+        + ui->ScrBarraLateral->verticalScrollBar()->sizeHint().width());
     qApp->installEventFilter(this);
 }
 
@@ -182,7 +190,20 @@ void TFrmQuiveroRepresentantes::AtualizarVersao()
 {
     if (!TQvrDialogs::Confirm(this, QStringLiteral("Deseja Atualizar a Aplicação?")))
         return;
-    TQVRIOUtils::UpdateApp(QApplication::applicationFilePath(), QString());
+    // Ending without an updater to take over would leave the user with nothing.
+    const QString updater = QDir::toNativeSeparators(TQVRIOUtils::AppDir() + TQVRIOUtils::UpdaterFileName());
+    if (!QFileInfo::exists(updater)) {
+        TQvrDialogs::Error(this, QStringLiteral("O atualizador do sistema não foi encontrado:\n%1\n\n"
+                                                "A atualização não foi iniciada.")
+                                     .arg(updater));
+        return;
+    }
+    if (!TQVRIOUtils::UpdateApp(QApplication::applicationFilePath(), QString())) {
+        TQvrDialogs::Error(this, QStringLiteral("Não foi possível iniciar o atualizador do sistema:\n%1\n\n"
+                                                "A atualização não foi iniciada.")
+                                     .arg(updater));
+        return;
+    }
     // Ends through the event loop, not through close(): no "Finalizar" question.
     QCoreApplication::exit(0);
 }

@@ -7,12 +7,15 @@
 #include "FrmApresentacao.h"
 #include "FrmProgress.h"
 #include "FrmQuiveroRepresentantes.h"
+#include "QvrApplication.h"
 #include "QVRDir.h"
 #include "QVRIOUtils.h"
 #include "QVROrmClient.h"
 #include "QVRSystem.h"
 #include "QvrDialogs.h"
 #include "QvrSettings.h"
+#include "QvrSingleInstance.h"
+#include "QvrTerminationSignals.h"
 
 #include <QApplication>
 
@@ -35,15 +38,39 @@ TQvrStartup::~TQvrStartup()
     if (m_storeOpen)
         TQVROrmClient::ReleaseInstance();
     TQVRSystem::Release();
+    m_singleInstance.reset();
 }
 
 int TQvrStartup::ExitCode(Outcome outcome)
 {
-    return outcome == Outcome::Ready || outcome == Outcome::ChooserClosed ? 0 : 1;
+    switch (outcome) {
+    case Outcome::Ready:
+    case Outcome::ChooserClosed:
+    case Outcome::AlreadyRunning:
+    case Outcome::Terminated:
+        return 0;
+    case Outcome::NoAnswer:
+    case Outcome::StoreFailed:
+    case Outcome::DatabaseFailed:
+        return 1;
+    }
+    return 1;
 }
 
 TQvrStartup::Outcome TQvrStartup::Start()
 {
+    TQvrTerminationSignals::Install();
+    // Before the environment store: a second start would wait on its lock.
+    m_singleInstance = std::make_unique<TQvrSingleInstance>();
+    switch (m_singleInstance->ClaimProgramDirectory()) {
+    case TQvrSingleInstance::Claim::First:
+        break;
+    case TQvrSingleInstance::Claim::Handed:
+        return Outcome::AlreadyRunning;
+    case TQvrSingleInstance::Claim::NoAnswer:
+        return Outcome::NoAnswer;
+    }
+
     TQVRSystem::Init();
     TQVRDir::Init();
     TQvrSettings::EnsureFile();
@@ -54,13 +81,12 @@ TQvrStartup::Outcome TQvrStartup::Start()
         return Outcome::StoreFailed;
     }
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Quivero Representante"));
     TQVRIOUtils::RenameUpdateNew();
     m_images = std::make_unique<TdmoImages>();
 
     int environmentID = -1;
     if (!m_chooser(environmentID))
-        return Outcome::ChooserClosed;
+        return TQvrTerminationSignals::Received() ? Outcome::Terminated : Outcome::ChooserClosed;
 
     m_connection = std::make_unique<TDBConnection>();
     m_connection->SetProgressFactory([]() -> std::unique_ptr<TUpdateProgress> {
@@ -70,6 +96,8 @@ TQvrStartup::Outcome TQvrStartup::Start()
         return window;
     });
     m_connection->SetEnvironmentID(environmentID);
+    // The database engine, attached now, has put its own signal handlers in place of ours.
+    TQvrTerminationSignals::Install();
 
     auto splash = std::make_unique<TFrmApresentacao>();
     splash->show();
@@ -82,9 +110,17 @@ TQvrStartup::Outcome TQvrStartup::Start()
         return Outcome::DatabaseFailed;
     }
     m_connection->SetMasterUser(true);
-    TDbaListConfiguracoes::GetInstance();
+    try {
+        TDbaListConfiguracoes::GetInstance();
+    } catch (...) {
+        splash.reset();
+        TQvrApplication::ShowCurrentException();
+        return Outcome::DatabaseFailed;
+    }
     splash.reset();
     m_mainWindow = std::make_unique<TFrmQuiveroRepresentantes>();
     m_mainWindow->show();
-    return Outcome::Ready;
+    // The chooser had the focus; the keyboard goes to the main window now.
+    m_mainWindow->activateWindow();
+    return TQvrTerminationSignals::Received() ? Outcome::Terminated : Outcome::Ready;
 }

@@ -6,6 +6,7 @@
 class TDBConnection;
 class TFrmQuiveroRepresentantes;
 class TdmoImages;
+class TQvrSingleInstance;
 
 // The program's start-up, from folders and environment store to the main
 // window, and the release of the process-wide objects in reverse order.
@@ -18,8 +19,12 @@ public:
     enum class Outcome {
         Ready,          // the main window is shown; run the event loop
         ChooserClosed,  // ends silently
+        AlreadyRunning, // the program running in this directory was brought to the front
+        NoAnswer,       // a program holds this directory but did not answer (reported)
+        Terminated,     // SIGTERM or SIGINT during the start-up
         StoreFailed,    // the environment store could not be opened (reported)
-        DatabaseFailed, // the local database did not open (reported when there was a message)
+        DatabaseFailed, // the local database did not open (reported when there was a message),
+                        // or the configuration could not be read (reported)
     };
 
     explicit TQvrStartup(Chooser chooser = {});
@@ -35,6 +40,7 @@ public:
 
 private:
     Chooser m_chooser;
+    std::unique_ptr<TQvrSingleInstance> m_singleInstance;
     bool m_storeOpen = false;
     std::unique_ptr<TdmoImages> m_images;
     std::unique_ptr<TDBConnection> m_connection;

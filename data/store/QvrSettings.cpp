@@ -15,6 +15,7 @@ const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
 const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
                                                           QStringLiteral("https://download.quivero.com.br/download/")};
+const TQvrSettings::Setting TQvrSettings::CompanyLine{"Footer/CompanyLine", QString()};
 
 namespace {
 const TQvrSettings::Setting *const kAllSettings[] = {
@@ -25,6 +26,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeCaFile,
     &TQvrSettings::EmailCipherKey,
     &TQvrSettings::UpdateBaseAddress,
+    &TQvrSettings::CompanyLine,
 };
 } // namespace
 
@@ -60,5 +62,8 @@ QVariant TQvrSettings::Value(const Setting &setting)
 
 QString TQvrSettings::Text(const Setting &setting)
 {
-    return Value(setting).toString();
+    const QVariant value = Value(setting);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }

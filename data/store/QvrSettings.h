@@ -31,9 +31,14 @@ public:
     static const Setting EmailCipherKey;
     // Where the updater fetches update packages from (it reads this key itself).
     static const Setting UpdateBaseAddress;
+    // The deployer's company line in the main window's footer (name, address,
+    // telephone, e-mail separated by " | "); empty shows nothing.
+    static const Setting CompanyLine;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);
+    // The value as text; an unquoted value with commas, which the INI format
+    // reads as a list, comes back joined with ", ".
     static QString Text(const Setting &setting);
     // Writes every declared setting that is missing from the file.
     static void EnsureFile();

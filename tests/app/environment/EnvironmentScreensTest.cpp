@@ -93,6 +93,8 @@ QPoint calendarButton(QDateEdit *edit)
     option.frame = true;
     option.subControls = QStyle::SC_All;
     return edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit).center();
+}
+
 // Opens the editor for a new environment, types the required fields and saves
 // with F2, as the user does.
 void createThroughTheEditor(const QString &name)
@@ -404,6 +406,8 @@ TEST_F(EnvironmentScreens, DateCalendar_OpensOnTheCurrentMonthWhenEmptyElseOnThe
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(date->calendarWidget()->isVisible());
     EXPECT_EQ(date->date(), today);
+}
+
 TEST_F(EnvironmentScreens, EnvironmentCreatedAfterADeletion_GetsANewIdAndAnEmptyDatabase)
 {
     createThroughTheEditor(QStringLiteral("FILIAL SUL"));

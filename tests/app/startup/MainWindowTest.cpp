@@ -2,18 +2,65 @@
 #include "DialogRecorder.h"
 #include "DmoImages.h"
 #include "FrmQuiveroRepresentantes.h"
+#include "NextModal.h"
 #include "QVROrmClient.h"
+#include "QVRIOUtils.h"
+#include "QvrSettings.h"
 #include "TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+const char *const kAllItems[] = {
+    "CtbBarraLateralCategories0Items0Click", "CtbBarraLateralCategories0Items1Click",
+    "CtbBarraLateralCategories1Items0Click", "CtbBarraLateralCategories2Items1Click",
+    "CtbBarraLateralCategories2Items2Click", "CtbBarraLateralCategories2Items3Click",
+    "CtbBarraLateralCategories1Items4Click", "CtbBarraLateralCategories2Items0Click",
+    "CtbBarraLateralCategories3Items0Click", "CtbBarraLateralCategories3Items1Click",
+    "CtbBarraLateralCategories3Items2Click", "CtbBarraLateralCategories4Items0Click",
+    "CtbBarraLateralCategories4Items1Click",
+};
+
+// True while the event loop still runs: once the program's loop was told to end, no loop runs.
+bool eventLoopRuns()
+{
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, [&loop] { loop.exit(7); });
+    return loop.exec() == 7;
+}
+
+// The first column, from the left, where the button paints its caption. The
+// same probe letter stands in for every caption, so only the layout counts.
+int captionStart(QToolButton *button)
+{
+    const QString caption = button->text();
+    button->setText(QStringLiteral("H"));
+    const QImage withCaption = button->grab().toImage();
+    button->setText(QString());
+    const QImage withoutCaption = button->grab().toImage();
+    button->setText(caption);
+    for (int x = 0; x < withCaption.width(); ++x) {
+        for (int y = 0; y < withCaption.height(); ++y) {
+            if (withCaption.pixel(x, y) != withoutCaption.pixel(x, y))
+                return x;
+        }
+    }
+    return -1;
+}
 
 class MainWindow : public ::testing::Test
 {
@@ -34,6 +81,27 @@ protected:
     }
 
     QString label(const char *name) const { return window->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
+
+    void showAndActivate()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Clicks "Selecionar Ambiente" and picks the list's item at `index` with the keyboard.
+    void chooseEnvironment(int index)
+    {
+        NextModal chooser([index](QWidget *form) {
+            auto *list = form->findChild<QComboBox *>(QStringLiteral("CmbAmbiente"));
+            ASSERT_NE(list, nullptr);
+            list->setFocus();
+            for (int i = 0; i < index; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories3Items2Click")), Qt::LeftButton);
+        ASSERT_TRUE(chooser.seen);
+    }
 
     TempProgramDir dir;
     TdmoImages images;
@@ -102,6 +170,99 @@ TEST_F(MainWindow, CloseConfirmation_NoKeepsTheWindowYesCloses)
     dialogs.answer = true;
     window->MenuItem(QStringLiteral("CtbBarraLateralCategories4Items1Click"))->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindow, SideMenu_EveryCaptionFitsAndStartsAtTheSamePlace)
+{
+    showAndActivate();
+    int start = -1;
+    for (const char *handler : kAllItems) {
+        QToolButton *item = window->MenuItem(QString::fromLatin1(handler));
+        ASSERT_NE(item, nullptr) << handler;
+        EXPECT_GE(item->width(), item->sizeHint().width()) << qPrintable(item->text()) << " is cut";
+        EXPECT_EQ(item->icon().pixmap(item->iconSize()).size(), QSize(24, 24)) << qPrintable(item->text());
+        const int itemStart = captionStart(item);
+        EXPECT_GT(itemStart, 24) << qPrintable(item->text());
+        if (start < 0)
+            start = itemStart;
+        EXPECT_EQ(itemStart, start) << qPrintable(item->text());
+    }
+}
+
+TEST_F(MainWindow, CategoryClicked_CollapsesItsItemsAndItsHeaderShowsIt)
+{
+    showAndActivate();
+    auto *header = window->findChild<QToolButton *>(QStringLiteral("CtbBarraLateralCategories4"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), QStringLiteral("Outros"));
+    QToolButton *finalizar = window->MenuItem(QStringLiteral("CtbBarraLateralCategories4Items1Click"));
+    const QImage expanded = header->grab().toImage();
+
+    QTest::mouseClick(header, Qt::LeftButton);
+    EXPECT_FALSE(finalizar->isVisible());
+    EXPECT_NE(header->grab().toImage(), expanded) << "a collapsed category looks like an expanded one";
+
+    QTest::mouseClick(header, Qt::LeftButton);
+    EXPECT_TRUE(finalizar->isVisible());
+    EXPECT_EQ(header->grab().toImage(), expanded);
+}
+
+TEST_F(MainWindow, Footer_ShowsTheDeployersCompanyLineFromTheSettings)
+{
+    EXPECT_EQ(label("Label1"), QString()) << "nothing is shown before the deployer sets it";
+
+    const QString line = QStringLiteral("Confecções Aurora Ltda | Rua das Flores, 120 - Centro | Maringá - PR | "
+                                        "(44) 3025-1000 | contato@aurora.ind.br");
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[Footer]\nCompanyLine=" + line.toUtf8() + "\n");
+    window = std::make_unique<TFrmQuiveroRepresentantes>();
+    showAndActivate();
+    EXPECT_EQ(label("Label1"), line);
+}
+
+TEST_F(MainWindow, LongEnvironmentAndUserNames_KeepTheWindowMaximisedOnTheScreen)
+{
+    TSQLSSysEnvironment wide;
+    wide.DisplayName = QStringLiteral("REPRESENTAÇÃO COMERCIAL NORTE E NORDESTE");
+    wide.UserName =
+        QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA DE ALBUQUERQUE ") + QString(58, QLatin1Char('W'));
+    wide.Enabled = true;
+    wide.DB_Database = dir.file(QStringLiteral("Dados/QVRREP.FDB"));
+    ASSERT_EQ(TQVROrmClient::Client()->Add(wide), 2);
+    showAndActivate();
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_EQ(window->frameGeometry().width(), screen.width());
+
+    chooseEnvironment(1);
+    QApplication::processEvents();
+    auto *environment = window->findChild<QLabel *>(QStringLiteral("LabEnvironmentName"));
+    auto *user = window->findChild<QLabel *>(QStringLiteral("LabUserName"));
+    EXPECT_EQ(environment->text(), wide.DisplayName);
+    EXPECT_EQ(environment->toolTip(), wide.DisplayName);
+    EXPECT_EQ(user->toolTip(), wide.UserName);
+    EXPECT_LT(user->width(), user->sizeHint().width()) << "the user name is shortened on screen";
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+
+    chooseEnvironment(0);
+    QApplication::processEvents();
+    EXPECT_EQ(environment->text(), QStringLiteral("AMBIENTE PADRÃO"));
+    EXPECT_EQ(window->frameGeometry().width(), screen.width());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindow, UpdateWithoutUpdater_SaysSoAndStays)
+{
+    showAndActivate();
+    DialogRecorder dialogs(true);
+    QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories4Items0Click")), Qt::LeftButton);
+    const QString updater = QDir::toNativeSeparators(TQVRIOUtils::AppDir() + TQVRIOUtils::UpdaterFileName());
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Deseja Atualizar a Aplicação?"),
+                           QStringLiteral("O atualizador do sistema não foi encontrado:\n") + updater
+                               + QStringLiteral("\n\nA atualização não foi iniciada.")}));
+    EXPECT_EQ(dialogs.requests.value(1).kind, TQvrDialogs::Kind::Error);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(eventLoopRuns()) << "the program ended";
 }
 
 TEST_F(MainWindow, UpdateHandOver_StartsTheUpdaterWithoutTheCloseQuestion)

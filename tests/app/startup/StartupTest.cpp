@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -97,4 +98,30 @@ TEST_F(Startup, StoreThatIsNotSQLite_IsReportedAndEnds)
     EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::StoreFailed);
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
+}
+
+TEST_F(Startup, ConfigurationThatCannotBeRead_IsShownThroughTheErrorBoxAndEnds)
+{
+    // A database whose settings table lost a column, and no scripts to bring it back.
+    QDir(dir.file(QStringLiteral("Update"))).removeRecursively();
+    ASSERT_TRUE(TQVROrmClient::Init(nullptr));
+    {
+        TDBConnection connection;
+        connection.SetEnvironmentID(1);
+        ASSERT_TRUE(connection.IsOpen()) << qPrintable(connection.MessageError());
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("ALTER TABLE CONFIGURACOES DROP VALORES")));
+    }
+    TQVROrmClient::ReleaseInstance();
+
+    TQvrStartup startup([](int &id) {
+        id = 1;
+        return true;
+    });
+    EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::DatabaseFailed);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.requests.first().text.contains(QStringLiteral("VALORES")))
+        << qPrintable(dialogs.texts().first());
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_FALSE(TDbaListConfiguracoes::Exists());
 }
