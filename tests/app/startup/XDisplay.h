@@ -13,24 +13,17 @@ class XDisplay
 public:
     XDisplay()
     {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000))
-            return;
-        // Xvfb writes its display number once it accepts clients.
-        if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
-            return;
-        const QByteArray number = m_server.readLine().trimmed();
-        if (!number.isEmpty())
-            m_display = QStringLiteral(":") + QString::fromLatin1(number);
+        // A server that announced its display but cannot be reached (seen once on a
+        // loaded machine) is replaced by a new one.
+        for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt) {
+            startServer();
+            if (!m_display.isEmpty() && xdotool({QStringLiteral("getdisplaygeometry")}).isEmpty()) {
+                stopServer();
+                m_display.clear();
+            }
+        }
     }
-    ~XDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
+    ~XDisplay() { stopServer(); }
 
     bool isValid() const
     {
@@ -70,6 +63,27 @@ public:
     QString windowName(const QString &id) const { return xdotool({QStringLiteral("getwindowname"), id}); }
 
 private:
+    void startServer()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        // Xvfb writes its display number once it accepts clients.
+        if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
+            return;
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+    void stopServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+
     QProcess m_server;
     QString m_display;
 };
