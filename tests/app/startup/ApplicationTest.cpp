@@ -1,85 +1,40 @@
 // The program's application object: its error box and its language. This test
 // runs under that object (its own main below) as the program does.
-#include "DBConnection.h"
 #include "DialogRecorder.h"
-#include "DmoImages.h"
-#include "FrmQuiveroRepresentantes.h"
+#include "MainWindowFixture.h"
 #include "NextModal.h"
-#include "QVROrmClient.h"
 #include "QvrApplication.h"
-#include "TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
-const QString kSelecionarAmbiente = QStringLiteral("CtbBarraLateralCategories3Items2Click");
 const QString kClientes = QStringLiteral("CtbBarraLateralCategories1Items0Click");
 
-// True while the event loop still runs: a program whose loop was ended cannot run one.
-bool eventLoopRuns()
-{
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, [&loop] { loop.exit(7); });
-    return loop.exec() == 7;
-}
-
-class MainWindowApp : public ::testing::Test
+class MainWindowApp : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
+        openDefaultEnvironment();
         TSQLSSysEnvironment broken;
         broken.DisplayName = QStringLiteral("SEM BANCO");
         broken.Enabled = true;
         broken.DB_Database = dir.file(QStringLiteral("Dados/NAOEXISTE.FDB"));
         ASSERT_EQ(TQVROrmClient::Client()->Add(broken), 2);
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
         window = std::make_unique<TFrmQuiveroRepresentantes>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        showAndActivate();
     }
-
-    void TearDown() override
-    {
-        window.reset();
-        TQVROrmClient::ReleaseInstance();
-    }
-
-    // Clicks "Selecionar Ambiente" and picks the list's item at `index` with the keyboard.
-    void chooseEnvironment(int index)
-    {
-        NextModal chooser([index](QWidget *form) {
-            auto *list = form->findChild<QComboBox *>(QStringLiteral("CmbAmbiente"));
-            ASSERT_NE(list, nullptr);
-            list->setFocus();
-            for (int i = 0; i < index; ++i)
-                QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Return);
-        });
-        QTest::mouseClick(window->MenuItem(kSelecionarAmbiente), Qt::LeftButton);
-        ASSERT_TRUE(chooser.seen);
-    }
-
-    TempProgramDir dir;
-    TdmoImages images;
-    TDBConnection connection;
-    std::unique_ptr<TFrmQuiveroRepresentantes> window;
 };
 
 } // namespace

@@ -1,26 +1,18 @@
-#include "DBConnection.h"
 #include "DialogRecorder.h"
-#include "DmoImages.h"
-#include "FrmQuiveroRepresentantes.h"
-#include "NextModal.h"
-#include "QVROrmClient.h"
+#include "MainWindowFixture.h"
 #include "QVRIOUtils.h"
 #include "QvrSettings.h"
-#include "TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -34,14 +26,6 @@ const char *const kAllItems[] = {
     "CtbBarraLateralCategories3Items2Click", "CtbBarraLateralCategories4Items0Click",
     "CtbBarraLateralCategories4Items1Click",
 };
-
-// True while the event loop still runs: once the program's loop was told to end, no loop runs.
-bool eventLoopRuns()
-{
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, [&loop] { loop.exit(7); });
-    return loop.exec() == 7;
-}
 
 // The first column, from the left, where the button paints its caption. The
 // same probe letter stands in for every caption, so only the layout counts.
@@ -62,51 +46,16 @@ int captionStart(QToolButton *button)
     return -1;
 }
 
-class MainWindow : public ::testing::Test
+class MainWindow : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        dir.copyTemplateDatabase();
-        ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
-        connection.SetEnvironmentID(1);
-        ASSERT_TRUE(connection.IsOpen());
+        openDefaultEnvironment();
         window = std::make_unique<TFrmQuiveroRepresentantes>();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        TQVROrmClient::ReleaseInstance();
-    }
-
     QString label(const char *name) const { return window->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
-
-    void showAndActivate()
-    {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    // Clicks "Selecionar Ambiente" and picks the list's item at `index` with the keyboard.
-    void chooseEnvironment(int index)
-    {
-        NextModal chooser([index](QWidget *form) {
-            auto *list = form->findChild<QComboBox *>(QStringLiteral("CmbAmbiente"));
-            ASSERT_NE(list, nullptr);
-            list->setFocus();
-            for (int i = 0; i < index; ++i)
-                QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Return);
-        });
-        QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories3Items2Click")), Qt::LeftButton);
-        ASSERT_TRUE(chooser.seen);
-    }
-
-    TempProgramDir dir;
-    TdmoImages images;
-    TDBConnection connection;
-    std::unique_ptr<TFrmQuiveroRepresentantes> window;
 };
 
 } // namespace
