@@ -179,10 +179,10 @@ void TFrmProdutosConsulta::loadDetail(TDataSetVirtual &detail, const TTableDef &
     reader.setForwardOnly(true);
     if (!reader.prepare(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table.name
                         + QStringLiteral(" where ") + column + QStringLiteral(" = ? order by ") + order))
-        throw TDatabaseError(reader.lastError().text());
+        throw TDBConnection::ReadError(reader);
     reader.addBindValue(value);
     if (!reader.exec())
-        throw TDatabaseError(reader.lastError().text());
+        throw TDBConnection::ReadError(reader);
     detail.BeginBatch();
     TDataSetVirtual::CopyToDataSet(reader, detail);
     detail.EndBatch();

@@ -1,6 +1,5 @@
 #include "QvrApplication.h"
 
-#include "DBConnection.h"
 #include "QvrDialogs.h"
 
 #include <QLibraryInfo>
@@ -38,13 +37,8 @@ void TQvrApplication::ShowCurrentException()
         text = QString::fromUtf8(error.what());
     } catch (...) {
     }
-    if (text.trimmed().isEmpty()) {
-        // A read on a database that did not open fails without a text; the connection has one.
-        const TDBConnection *connection = TDBConnection::Instance();
-        text = connection && !connection->IsOpen() && !connection->MessageError().isEmpty()
-            ? connection->MessageError()
-            : QStringLiteral("Erro inesperado.");
-    }
+    if (text.trimmed().isEmpty())
+        text = QStringLiteral("Erro inesperado.");
     // A failure that repeats while its box is open (a paint, for one) is not
     // stacked box upon box.
     static bool showing = false;

@@ -196,12 +196,21 @@ void TDBConnection::RollbackTransaction()
     GetDbxQuiveroRepres().rollback();
 }
 
+TDatabaseError TDBConnection::ReadError(const QSqlQuery &AQuery)
+{
+    const QString text = AQuery.lastError().text();
+    const TDBConnection *connection = Instance();
+    if (text.trimmed().isEmpty() && connection && !connection->IsOpen() && !connection->MessageError().isEmpty())
+        return TDatabaseError(connection->MessageError());
+    return TDatabaseError(text);
+}
+
 void TDBConnection::CreateDBXQuery(const QString &ASQL, const std::function<void(QSqlQuery &, int)> &AProc)
 {
     QSqlQuery query(GetDbxQuiveroRepres());
     query.setForwardOnly(true);
     if (!query.exec(ASQL.trimmed()))
-        throw TDatabaseError(query.lastError().text());
+        throw TDBConnection::ReadError(query);
     AProc(query, query.numRowsAffected());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseError.h"
 #include "DbaStatement.h"
 
 #include <QSqlDatabase>
@@ -91,6 +92,9 @@ public:
     // back, on any error or when the commit is refused.
     static bool ExecCMDMain(const QString &SQL);
     // First column of the first row; 0 / empty when there is none or on error.
+    // The error of a failed read, with the engine's text; a read on a database that
+    // did not open has none, so it carries the connection's own message.
+    static TDatabaseError ReadError(const QSqlQuery &AQuery);
     static int GetCMDInt32(const QString &SQL);
     static int GetCMDInt32(const TSqlStatement &AStatement);
     static QString GetCMDStr(const QString &SQL);

@@ -57,10 +57,10 @@ std::unique_ptr<QSqlQuery> TDbaStatement::Open(const TSqlStatement &AStatement)
     auto reader = std::make_unique<QSqlQuery>(localDatabase());
     reader->setForwardOnly(true);
     if (!reader->prepare(AStatement.SQL))
-        throw TDatabaseError(reader->lastError().text());
+        throw TDBConnection::ReadError(*reader);
     bindAll(*reader, AStatement.Values);
     if (!reader->exec())
-        throw TDatabaseError(reader->lastError().text());
+        throw TDBConnection::ReadError(*reader);
     return reader;
 }
 

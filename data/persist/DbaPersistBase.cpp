@@ -189,14 +189,14 @@ QSqlQuery TDbaPersistBase::Prepare(const QString &sql) const
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw TDatabaseError(query.lastError().text());
+        throw TDBConnection::ReadError(query);
     return query;
 }
 
 void TDbaPersistBase::RunRead(QSqlQuery &query)
 {
     if (!query.exec())
-        throw TDatabaseError(query.lastError().text());
+        throw TDBConnection::ReadError(query);
 }
 
 bool TDbaPersistBase::RunWrite(const QString &sql, const QVariantList &values)

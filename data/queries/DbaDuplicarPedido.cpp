@@ -1,5 +1,6 @@
 #include "DbaDuplicarPedido.h"
 
+#include "DBConnection.h"
 #include "DatabaseError.h"
 #include "DbaTransaction.h"
 
@@ -30,11 +31,11 @@ int TDbaDuplicarPedido::DuplicarPedido(int APedido, const QString &ACnpjCliente)
     {
         QSqlQuery query(Database());
         if (!query.prepare(QStringLiteral("execute procedure P_DUPLICAR_PEDIDO(?, ?)")))
-            throw TDatabaseError(query.lastError().text());
+            throw TDBConnection::ReadError(query);
         query.addBindValue(APedido);
         query.addBindValue(BindValue(TColumnKind::Text, ACnpjCliente));
         if (!query.exec())
-            throw TDatabaseError(query.lastError().text());
+            throw TDBConnection::ReadError(query);
         if (query.next())
             novoPedido = query.value(0).toInt();
     }
