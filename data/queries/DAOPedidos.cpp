@@ -172,3 +172,73 @@ int TDAOPedidos::GetSequenciaMax(int APedidoID)
     return TDBConnection::GetCMDInt32(
         { QStringLiteral("select max(PDI.SEQUENCIA) from PEDIDOS_ITENS PDI  where PDI.PEDIDO = ?"), { APedidoID } });
 }
+
+QString TDAOPedidos::GetEntregasVinculadas(int APedidoID)
+{
+    return TDbaStatement::Text(TDbaStatement::Value(
+        { QStringLiteral("select list(distinct PEDIDO_DESTINO, ',') from PEDIDOS_DIVISAO where PEDIDO_ORIGEM = ?"),
+            { APedidoID } }));
+}
+
+int TDAOPedidos::GetPedidoOrigem(int APedidoID)
+{
+    return TDbaStatement::Value(
+        { QStringLiteral("select PEDIDO_ORIGEM from PEDIDOS_DIVISAO where PEDIDO_DESTINO = ?"), { APedidoID } })
+        .toInt();
+}
+
+bool TDAOPedidos::DevolverItensEntrega(int APedidoEntrega, int APedidoOrigem, QString *AError)
+{
+    TDbaTransaction transaction;
+    if (!transaction.IsActive()) {
+        if (AError)
+            *AError = transaction.Error();
+        return false;
+    }
+    QList<int> sequencias;
+    {
+        std::unique_ptr<QSqlQuery> itens = TDbaStatement::Open(
+            { QStringLiteral("select SEQUENCIA from PEDIDOS_ITENS where PEDIDO = ? order by SEQUENCIA"),
+                { APedidoEntrega } });
+        while (itens->next())
+            sequencias << itens->value(0).toInt();
+    }
+    int sequencia = GetSequenciaMax(APedidoOrigem);
+    for (const int origem : std::as_const(sequencias)) {
+        ++sequencia;
+        // The sizes are copied from the stored rows, so their surcharges go back too.
+        const TSqlStatement statements[] = {
+            { QStringLiteral("insert into PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO,"
+                             " VALOR_TOTAL) select ?, ?, PRODUTO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL"
+                             " from PEDIDOS_ITENS where PEDIDO = ? and SEQUENCIA = ?"),
+                { APedidoOrigem, sequencia, APedidoEntrega, origem } },
+            { QStringLiteral("insert into PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE,"
+                             " VALOR_UNITARIO) select ?, ?, PRODUTO, GRADE, QUANTIDADE, VALOR_UNITARIO"
+                             " from PEDIDOS_ITENS_GRADE where PEDIDO = ? and SEQUENCIA = ?"),
+                { APedidoOrigem, sequencia, APedidoEntrega, origem } },
+        };
+        for (const TSqlStatement &statement : statements) {
+            if (TDbaStatement::Write(statement, AError) != TDbaStatement::Failure::None)
+                return false;
+        }
+    }
+    if (TDbaStatement::Write(
+            { QStringLiteral("delete from PEDIDOS_DIVISAO where PEDIDO_DESTINO = ?"), { APedidoEntrega } }, AError)
+        != TDbaStatement::Failure::None)
+        return false;
+    if (!transaction.Commit()) {
+        if (AError)
+            *AError = transaction.Error();
+        return false;
+    }
+    return true;
+}
+
+bool TDAOPedidos::IsEnvioPendente(int APedidoID)
+{
+    return TDbaStatement::Value({ QStringLiteral("select 1 from PEDIDOS where PEDIDO = ?"
+                                                 " and PEDIDO_HASH_CODE is not null and PEDIDO_HASH_CODE <> ''"
+                                                 " and coalesce(QVRADM_SINCRONIZADO, 0) <> 1"),
+                                    { APedidoID } })
+        .isValid();
+}

@@ -31,4 +31,15 @@ public:
     static void TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox);
     // The highest item sequence of the order; 0 without items or when the read fails.
     static int GetSequenciaMax(int APedidoID);
+    // The order was sent to the back office (its code is stored) without the acceptance
+    // having come back yet.
+    static bool IsEnvioPendente(int APedidoID);
+    // The deliveries split off from the order, "120,121"; empty when none.
+    static QString GetEntregasVinculadas(int APedidoID);
+    // The order a delivery was split off from; 0 when the order is no delivery.
+    static int GetPedidoOrigem(int APedidoID);
+    // Gives the lines of delivery APedidoEntrega back to APedidoOrigem, numbered after its
+    // last line, with their sizes and surcharges, and removes the link. One part of the
+    // caller's transaction; false (AError saying why) when a statement failed.
+    static bool DevolverItensEntrega(int APedidoEntrega, int APedidoOrigem, QString *AError);
 };

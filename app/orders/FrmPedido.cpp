@@ -1,0 +1,1243 @@
+#include "FrmPedido.h"
+#include "ui_FrmPedido.h"
+
+#include "DAOPedidos.h"
+#include "DAOProdutos.h"
+#include "DBConnection.h"
+#include "DataSetModel.h"
+#include "DataSetVirtual.h"
+#include "DbaClientes.h"
+#include "DbaCommon.h"
+#include "DbaCondicoesPagamento.h"
+#include "DbaListConfiguracoes.h"
+#include "DbaListPedidos.h"
+#include "DbaPedidos.h"
+#include "DbaPedidosItens.h"
+#include "DbaPedidosItensGrade.h"
+#include "DbaProdutos.h"
+#include "DbaProdutosTabela.h"
+#include "DbaReadScope.h"
+#include "DbaTabelas.h"
+#include "DbaTipoCobranca.h"
+#include "DbaTransaction.h"
+#include "DigitsValidator.h"
+#include "DmoPedido.h"
+#include "FrmConsultas.h"
+#include "LookupBinding.h"
+#include "MemField.h"
+#include "MemTable.h"
+#include "QvrDateTime.h"
+#include "QvrDialogs.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+const QLocale &brazil()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+QString money(double value)
+{
+    return brazil().toString(value, 'f', 2);
+}
+
+// "0.###": up to three decimals, none shown when they are zero.
+QString quantity(double value)
+{
+    QString text = brazil().toString(value, 'f', 3);
+    text.remove(brazil().groupSeparator());
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(brazil().decimalPoint()))
+        text.chop(1);
+    return text;
+}
+
+// "0.##%": 10 shows as 10%, 7.5 as 7,5%.
+QString percent(double value)
+{
+    QString text = brazil().toString(value, 'f', 2);
+    text.remove(brazil().groupSeparator());
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(brazil().decimalPoint()))
+        text.chop(1);
+    return text + QLatin1Char('%');
+}
+
+// "0.00": two decimals after a comma, no thousands dots.
+QString decimal2(double value)
+{
+    return brazil().toString(value, 'f', 2).remove(brazil().groupSeparator());
+}
+
+double round2(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+// Texts of the data layer break lines with a carriage return, which a message box does not show.
+QString withLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+const QString kNaoInformado = QStringLiteral(" Não Informado(a) e/ou Não Cadastrado");
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TFrmPedido::TFrmPedido(QWidget *parent)
+    : TFrmFormBaseCadastro(parent)
+    , ui(std::make_unique<Ui::TFrmPedido>())
+    , m_dmo(new TDmoPedido(this))
+    , m_itensModel(new TDataSetModel(this))
+    , m_gradesModel(new TDataSetModel(this))
+    , m_eventosModel(new TDataSetModel(this))
+    , PmnItens(new QMenu(this))
+    , LabStatus(new QLabel(this))
+    , LabSincronizado(new QLabel(this))
+    , FCliente(std::make_unique<TObjClientes>())
+    , FTipoCobranca(std::make_unique<TObjTipoCobranca>())
+    , FCondicoesPagamento(std::make_unique<TObjCondicoesPagamento>())
+    , FTabela(std::make_unique<TObjTabelas>())
+    , FProduto(std::make_unique<TObjProdutos>())
+    , FProdutoTabela(std::make_unique<TObjProdutosTabela>())
+    , FPedido(std::make_unique<TObjPedidos>())
+    , FPedidoItens(std::make_unique<TObjPedidosItens>())
+    , FPedidoItensGrade(std::make_unique<TObjPedidosItensGrade>())
+    , FPersPedido(std::make_unique<TDbaPedidos>())
+    , FPersPedidoItens(std::make_unique<TDbaPedidosItens>())
+    , FPersPedidoItensGrade(std::make_unique<TDbaPedidosItensGrade>())
+    , FPersTipoCobranca(std::make_unique<TDbaTipoCobranca>())
+    , FPersCondicoesPagamento(std::make_unique<TDbaCondicoesPagamento>())
+    , FPersCliente(std::make_unique<TDbaClientes>())
+    , FPersProduto(std::make_unique<TDbaProdutos>())
+    , FPersProdutoTabela(std::make_unique<TDbaProdutosTabela>())
+    , FPersTabela(std::make_unique<TDbaTabelas>())
+    , FDbaComm(std::make_unique<TDbaCommon>())
+{
+    auto *content = new QWidget(PanMaster());
+    ui->setupUi(content);
+    MasterLayout()->addWidget(content, 1);
+    setObjectName(QStringLiteral("FrmPedido"));
+    setWindowTitle(QStringLiteral("Pedido"));
+    SetPrimaryKeyCaption(QStringLiteral("Pedido"));
+    TDigitsValidator::Apply(EdtPrimaryKey());
+    EdtPrimaryKey()->setMaxLength(9);
+
+    FPersPedido->SetObject(FPedido.get());
+    FPersPedidoItens->SetObject(FPedidoItens.get());
+    FPersPedidoItensGrade->SetObject(FPedidoItensGrade.get());
+    FPersTipoCobranca->SetObject(FTipoCobranca.get());
+    FPersCondicoesPagamento->SetObject(FCondicoesPagamento.get());
+    FPersCliente->SetObject(FCliente.get());
+    FPersProduto->SetObject(FProduto.get());
+    FPersProdutoTabela->SetObject(FProdutoTabela.get());
+    FPersTabela->SetObject(FTabela.get());
+
+    // Status and synchronization beside the toolbar's buttons.
+    if (auto *toolbar = findChild<QToolBar *>(QStringLiteral("TlbBarraSuperior"))) {
+        auto *caption = new QLabel(QStringLiteral("Status:"), toolbar);
+        caption->setObjectName(QStringLiteral("LabStatusCaption"));
+        toolbar->addSeparator();
+        toolbar->addWidget(caption);
+        toolbar->addWidget(LabStatus);
+        toolbar->addSeparator();
+        toolbar->addWidget(LabSincronizado);
+    }
+    LabStatus->setObjectName(QStringLiteral("LabStatus"));
+    LabSincronizado->setObjectName(QStringLiteral("LabSincronizado"));
+    QFont bold = LabStatus->font();
+    bold.setBold(true);
+    LabStatus->setFont(bold);
+    LabSincronizado->setFont(bold);
+    // The lookups open from F1 in their own fields, so the toolbar's Consultar stays away.
+    Action(QStringLiteral("ActConsultar"))->setVisible(false);
+
+    ui->EdtPercDesconto->SetDecimals(6);
+    ui->EdtPercDesconto->SetSuffix(QStringLiteral("%"));
+    ui->EdtQtde->SetDecimals(6);
+    ui->EdtQtde->SetEmptyWhenZero(true);
+    ui->EdtValorUnitario->SetDecimals(2);
+    ui->EdtCodigoProduto->setMaxLength(50);
+    ui->EdtObservacoes->setTabChangesFocus(true);
+    ui->BtnInserirCliente->setEnabled(false);
+    // The packing list and the confirmation e-mail are not part of this version yet.
+    ui->BtnRomaneio->setEnabled(false);
+    ui->BtnEnviarEmail->setEnabled(false);
+    QFont totalFont = ui->EdtTotalPedido->font();
+    totalFont.setBold(true);
+    ui->EdtTotalPedido->setFont(totalFont);
+
+    setupHeaderBoxes();
+    setupGrids();
+    connectControls();
+    AdjustToScreen();
+    Initialize();
+    SetStatusPanel(6, QStringLiteral("<Del> Excluir Itens"));
+}
+
+TFrmPedido::~TFrmPedido()
+{
+    m_itensModel->SetDataSet(nullptr);
+    m_gradesModel->SetDataSet(nullptr);
+    m_eventosModel->SetDataSet(nullptr);
+}
+
+void TFrmPedido::setupHeaderBoxes()
+{
+    TLookupBinding tiposEntregas;
+    TDAOPedidos::TiposEntregas(this, tiposEntregas);
+    TMemTable *tipos = tiposEntregas.ListSource;
+    for (int row = 0; row < tipos->RecordCount(); ++row)
+        ui->CmbTipoEntrega->addItem(tipos->ValueAt(row, tiposEntregas.ListField).toString(),
+                                    tipos->ValueAt(row, tiposEntregas.KeyField));
+    ui->CmbTipoEntrega->setCurrentIndex(tipos->IsEmpty() ? -1 : 0);
+
+    FCdsFiliais = FDbaComm->GetFiliais(this, false);
+    for (int row = 0; row < FCdsFiliais->RecordCount(); ++row) {
+        ui->DblFilial->addItem(FCdsFiliais->ValueAt(row, QStringLiteral("FANTASIA")).toString(),
+                               FCdsFiliais->ValueAt(row, QStringLiteral("CNPJ_FILIAL")));
+        ui->DblFilial->setItemData(row, FCdsFiliais->ValueAt(row, QStringLiteral("FILIAL")), Qt::UserRole + 1);
+        const QString listed = FCdsFiliais->ValueAt(row, QStringLiteral("FILIAL")).toString() + QStringLiteral("; ")
+                               + FCdsFiliais->ValueAt(row, QStringLiteral("FANTASIA")).toString();
+        ui->DblFilial->setItemData(row, listed, Qt::ToolTipRole);
+    }
+}
+
+void TFrmPedido::setupGrids()
+{
+    m_itensModel->SetDataSet(m_dmo->CdsPedidoItens());
+    m_itensModel->SetColumns({{QStringLiteral("SEQUENCIA"), QStringLiteral("Item")},
+                              {QStringLiteral("PRODUTO"), QStringLiteral("Produto")},
+                              {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto")},
+                              {QStringLiteral("UNIDADE"), QStringLiteral("UN")},
+                              {QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde")},
+                              {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor Unitário")},
+                              {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total")},
+                              {QStringLiteral("TOTAL_ACRESCIMO"), QStringLiteral("Acréscimo")},
+                              {QStringLiteral("TEITEM_DESCRICAO"), QStringLiteral("Entrega")},
+                              {QStringLiteral("TEITEM_DIAS_ENTREGA"), QStringLiteral("Dias")}});
+    const int totalColumn = m_itensModel->ColumnOfField(QStringLiteral("VALOR_TOTAL"));
+    m_itensModel->SetStyleHook([totalColumn](int, int column, TCellStyle &style) {
+        if (column == totalColumn)
+            style.Bold = true;
+    });
+    ui->DbgProdutos->setModel(m_itensModel);
+    const int widths[] = {40, 110, 130, 40, 70, 100, 100, 80, 120, 45};
+    FDbgProdutosWidth = 60;
+    for (int column = 0; column < int(std::size(widths)); ++column) {
+        ui->DbgProdutos->setColumnWidth(column, widths[column]);
+        FDbgProdutosWidth += widths[column];
+    }
+    ui->DbgProdutos->verticalHeader()->hide();
+    ui->DbgProdutos->verticalHeader()->setDefaultSectionSize(22);
+
+    m_gradesModel->SetDataSet(m_dmo->CdsPedidoItemGrades());
+    m_gradesModel->SetColumns({{QStringLiteral("TAMANHO"), QStringLiteral("Tam")},
+                               {QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde")}});
+    TMemTable *grades = m_dmo->CdsPedidoItemGrades();
+    m_gradesModel->SetStyleHook([grades](int row, int, TCellStyle &style) {
+        if (grades->ValueAt(row, QStringLiteral("QUANTIDADE")).toDouble() > 0) {
+            style.Bold = true;
+            style.Foreground = QColor(Qt::darkCyan);
+        }
+    });
+    ui->DbgProdutosGrade->setModel(m_gradesModel);
+    ui->DbgProdutosGrade->verticalHeader()->hide();
+    ui->DbgProdutosGrade->setColumnWidth(0, 60);
+    ui->DbgProdutosGrade->setColumnWidth(1, 70);
+
+    m_eventosModel->SetColumns({{QStringLiteral("DESCRICAO_STATUS"), QStringLiteral("Status")},
+                                {QStringLiteral("DATA"), QStringLiteral("Data")},
+                                {QStringLiteral("OBSERVACAO"), QString()}});
+    ui->DblListaStatus->setModel(m_eventosModel);
+    ui->DblListaStatus->verticalHeader()->hide();
+    ui->DblListaStatus->horizontalHeader()->setStretchLastSection(true);
+    ui->DblListaStatus->setColumnWidth(0, 220);
+    ui->DblListaStatus->setColumnWidth(1, 140);
+    ui->DblListaStatus->setMaximumHeight(ui->DblListaStatus->horizontalHeader()->sizeHint().height() + 4 * 24 + 4);
+
+    followCurrentItem(ui->DbgProdutos, m_itensModel);
+    followCurrentItem(ui->DbgProdutosGrade, m_gradesModel);
+
+    QAction *alterar = PmnItens->addAction(QStringLiteral("Alterar"));
+    alterar->setObjectName(QStringLiteral("PmnItensAlterar"));
+    connect(alterar, &QAction::triggered, this, &TFrmPedido::changeCurrentItem);
+    QAction *excluir = PmnItens->addAction(QStringLiteral("Excluir"));
+    excluir->setObjectName(QStringLiteral("PmnItensExcluir"));
+    connect(excluir, &QAction::triggered, this, &TFrmPedido::deleteCurrentItem);
+    connect(ui->DbgProdutos, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { PmnItens->popup(ui->DbgProdutos->viewport()->mapToGlobal(position)); });
+}
+
+// The grid's highlighted row and the table's current record move together.
+void TFrmPedido::followCurrentItem(QTableView *grid, TDataSetModel *model)
+{
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [model](const QModelIndex &current) {
+                if (model->DataSet() && current.isValid() && current.row() != model->DataSet()->CurrentRow())
+                    model->DataSet()->MoveTo(current.row());
+            });
+    connect(model, &TDataSetModel::currentRowChanged, this, [grid, model](int row) {
+        if (row < 0 || row >= model->rowCount())
+            return;
+        const int column = qMax(0, grid->currentIndex().column());
+        grid->selectionModel()->setCurrentIndex(model->index(row, column),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+}
+
+void TFrmPedido::connectControls()
+{
+    connect(ui->BtnConsultaCliente, &QToolButton::clicked, this, &TFrmPedido::openCustomerLookup);
+    connect(ui->BtnInserirCliente, &QToolButton::clicked, this, &TFrmPedido::openCustomerForm);
+    connect(ui->BtnConsultaCongPgto, &QToolButton::clicked, this, &TFrmPedido::openCondicaoLookup);
+    connect(ui->BtnConsultaTipoCobranca, &QToolButton::clicked, this, &TFrmPedido::openTipoCobrancaLookup);
+    connect(ui->BtnConsultaTabelaPreco, &QToolButton::clicked, this, &TFrmPedido::openTabelaLookup);
+    connect(ui->BtnCodigoProduto, &QToolButton::clicked, this, &TFrmPedido::openProductLookup);
+    // Closing the branch list goes on to the emission date.
+    ui->DblFilial->view()->window()->installEventFilter(this);
+    connect(ui->EdtPercDesconto, &QLineEdit::textChanged, this, [this] { UpdateTotals(false); });
+    connect(qApp, &QApplication::focusChanged, this, &TFrmPedido::headerFocusChanged);
+}
+
+int TFrmPedido::PedidoNumber() const
+{
+    bool ok = false;
+    const int number = EdtPrimaryKey()->text().trimmed().toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
+
+QString TFrmPedido::StatusText(int AStatus)
+{
+    switch (AStatus) {
+    case 0:
+        return QStringLiteral("Pendente");
+    case 1:
+        return QStringLiteral("Pedido Gerado");
+    case 2:
+        return QStringLiteral("Em Produção");
+    case 3:
+        return QStringLiteral("Expedição Concluída");
+    case 4:
+        return QStringLiteral("Faturado");
+    case 5:
+        return QStringLiteral("Cancelado");
+    default:
+        return QString();
+    }
+}
+
+QString TFrmPedido::GetStatusText() const
+{
+    return StatusText(FStatusPedido);
+}
+
+int TFrmPedido::GetFilialCode() const
+{
+    const int index = ui->DblFilial->currentIndex();
+    return index < 0 ? 0 : ui->DblFilial->itemData(index, Qt::UserRole + 1).toInt();
+}
+
+QString TFrmPedido::currentFilialCnpj() const
+{
+    const int index = ui->DblFilial->currentIndex();
+    return index < 0 ? QString() : ui->DblFilial->itemData(index).toString();
+}
+
+void TFrmPedido::selectFilial(const QString &ACnpjFilial)
+{
+    ui->DblFilial->setCurrentIndex(ui->DblFilial->findData(ACnpjFilial));
+}
+
+void TFrmPedido::selectTipoEntrega(int ATipoEntrega)
+{
+    ui->CmbTipoEntrega->setCurrentIndex(ui->CmbTipoEntrega->findData(ATipoEntrega));
+}
+
+void TFrmPedido::AdjustGridColumns()
+{
+    const int column = m_itensModel->ColumnOfField(QStringLiteral("DESCRICAO"));
+    ui->DbgProdutos->setColumnWidth(column, qMax(130, ui->DbgProdutos->width() - FDbgProdutosWidth + 130));
+}
+
+void TFrmPedido::showEvent(QShowEvent *event)
+{
+    TFrmFormBaseCadastro::showEvent(event);
+    AdjustGridColumns();
+}
+
+void TFrmPedido::resizeEvent(QResizeEvent *event)
+{
+    TFrmFormBaseCadastro::resizeEvent(event);
+    AdjustGridColumns();
+}
+
+// ---- Record life cycle -------------------------------------------------------------
+
+void TFrmPedido::ClearForm()
+{
+    SetReadOnlyMode(false);
+    TFrmFormBaseCadastro::ClearForm();
+    FValorPrecoOrigem = 0;
+    m_itemTag = -1;
+    ui->CbkAguardaAprovacao->setEnabled(true);
+    ui->CbkAguardaAprovacao->setChecked(false);
+    FValidItemsEmpty = true;
+    ui->DblFilial->setCurrentIndex(ui->DblFilial->count() > 0 ? 0 : -1);
+    FStatusPedido = 0;
+    m_eventosModel->SetDataSet(nullptr);
+    FCdsEventos.reset();
+    FIsPedidoSincronizado = false;
+    m_envioPendente = false;
+    m_pedidoGravado = false;
+    ui->PcPrincipal->setCurrentWidget(ui->TabProdutos);
+    // A new record: resetting keeps a customer's situation and limits.
+    *FCliente = TObjClientes();
+    for (TObjBase *record : std::initializer_list<TObjBase *>{FTipoCobranca.get(),
+                                                               FCondicoesPagamento.get(), FTabela.get(), FProduto.get(),
+                                                               FProdutoTabela.get(), FPedido.get(), FPedidoItens.get(),
+                                                               FPedidoItensGrade.get()})
+        record->Default();
+
+    const QDate today = QDate::currentDate();
+    ui->EdtEmissao->setDate(today);
+    TDbaListConfiguracoes *configuracoes = TDbaListConfiguracoes::GetInstance();
+    if (configuracoes->GetCfgBloqueiarDataEntrega()) {
+        ui->EdtEntrega->setDate(today.addDays(configuracoes->GetCfgPedidoDiasEntrada()));
+        ui->EdtEntrega->setEnabled(false);
+    } else {
+        ui->EdtEntrega->Clear();
+        ui->EdtEntrega->setEnabled(true);
+    }
+    ui->EdtValorUnitario->setEnabled(configuracoes->GetCfgPedidoAlteraValorUnitario());
+    LabSincronizado->clear();
+    LabStatus->clear();
+    selectTipoEntrega(1);
+    if (const TDBConnection *connection = GetConnection())
+        FTabela->SetTabela(connection->PriceTableDefault());
+    showTabela();
+    m_dmo->RecreateItemTables();
+    m_dmo->CdsPedidoItens()->SetAfterPost([this](TMemTable &) { UpdateTotals(false); });
+    ClearItemEntry();
+    UpdateTotals(false);
+    // The key field is where a new order starts.
+    EdtPrimaryKey()->setFocus();
+}
+
+void TFrmPedido::showTabela()
+{
+    if (FTabela->GetTabela() > 0 && FPersTabela->Select())
+        ui->EdtTabelaPreco->setText(FTabela->GetDescricao());
+    else
+        ui->EdtTabelaPreco->clear();
+}
+
+void TFrmPedido::NewRecord()
+{
+    EdtPrimaryKey()->setText(FPersPedido->SequenceStr(0));
+}
+
+bool TFrmPedido::LoadRecord()
+{
+    FMessageError.clear();
+    FPedido->Default();
+    FPedido->SetPedido(PedidoNumber());
+    if (FPedido->GetPedido() <= 0 || !FPersPedido->Select()) {
+        FMessageError = FPersPedido->MessageError();
+        if (FMessageError.isEmpty())
+            FMessageError = QStringLiteral("Pedido Não Cadastrado");
+        return false;
+    }
+    return true;
+}
+
+void TFrmPedido::ShowRecord()
+{
+    LabSincronizado->clear();
+    LabStatus->clear();
+    m_pedidoGravado = true;
+
+    *FCliente = TObjClientes();
+    FCliente->SetCliente(-1);
+    FCliente->SetCnpj(FPedido->GetCnpjCliente());
+    if (!FCliente->GetCnpj().isEmpty())
+        FPersCliente->Select();
+    FCondicoesPagamento->Default();
+    FCondicoesPagamento->SetCondPgto(FPedido->GetCondPgto());
+    FPersCondicoesPagamento->Select();
+    FTipoCobranca->Default();
+    FTipoCobranca->SetTipoCobranca(FPedido->GetTipoCobranca());
+    FPersTipoCobranca->Select();
+    FTabela->Default();
+    FTabela->SetTabela(FPedido->GetTabela());
+    showTabela();
+
+    ui->EdtEmissao->setDate(TQvrDateTime::ToQDate(FPedido->GetEmissao()));
+    if (FPedido->GetEntrega() > 0)
+        ui->EdtEntrega->setDate(TQvrDateTime::ToQDate(FPedido->GetEntrega()));
+    else
+        ui->EdtEntrega->Clear();
+    ui->EdtCliente->setText(FCliente->GetRazaoSocial());
+    ui->EdtCondPgto->setText(FCondicoesPagamento->GetDescricao());
+    ui->EdtTipoCobranca->setText(FTipoCobranca->GetDescricao());
+    {
+        const QSignalBlocker quiet(ui->EdtPercDesconto);
+        ui->EdtPercDesconto->SetValue(FPedido->GetPerDesc());
+    }
+    ui->EdtObservacoes->setPlainText(FPedido->GetObservacoes());
+    selectFilial(FPedido->GetCnpjFilial());
+    FStatusPedido = FPedido->GetStatus();
+    selectTipoEntrega(FPedido->GetTipoEntrega());
+
+    ui->EdtQvrAdmLancamentoOrcamento->setText(QString::number(FPedido->GetQvradmOrcamento()));
+    ui->EdtQvrAdmLancamentoPedido->setText(QString::number(FPedido->GetQvradmPedido()));
+    ui->EdtQvrAdmDataSincroniza->setText(
+        FPedido->GetExportacao() > 0
+            ? TQvrDateTime::ToQDateTime(FPedido->GetExportacao()).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+            : QString());
+    FIsPedidoSincronizado = FPedido->GetQvradmSincronizado() == 1;
+    ui->EdtQvrAdmAdmStatusSincroniza->setText(FIsPedidoSincronizado ? QStringLiteral("Sincronizado")
+                                                                    : QStringLiteral("Pendente"));
+    m_envioPendente = !FIsPedidoSincronizado && TDAOPedidos::IsEnvioPendente(FPedido->GetPedido());
+
+    const bool approvalOpen = !FIsPedidoSincronizado && (FStatusPedido == 0 || FStatusPedido == 99);
+    ui->CbkAguardaAprovacao->setEnabled(approvalOpen);
+    ui->CbkAguardaAprovacao->setChecked(approvalOpen && FStatusPedido == 99);
+
+    LoadItems();
+    LoadStatusEvents();
+    LabStatus->setText(GetStatusText());
+    if (FIsPedidoSincronizado) {
+        SetReadOnlyMode(true);
+        LabSincronizado->setText(QStringLiteral("Sincronizado em ") + ui->EdtQvrAdmDataSincroniza->text());
+    } else if (m_envioPendente) {
+        // The back office may already hold it: a change now would never reach it.
+        SetReadOnlyMode(true);
+        LabSincronizado->setText(QStringLiteral("Envio aguardando confirmação"));
+    }
+    UpdateTotals(false);
+}
+
+void TFrmPedido::LoadItems()
+{
+    const int pedido = PedidoNumber();
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    TMemTable *grades = m_dmo->CdsPedidoItemGrades();
+    // One refresh of the totals after the whole load, not one per line.
+    itens->SetAfterPost({});
+    {
+        TDbaReadScope read;
+        TDbaListPedidos list;
+        std::unique_ptr<QSqlQuery> itensReader = list.GetPedidosItens(pedido);
+        TDataSetVirtual::CopyToDataSet(*itensReader, *itens);
+        std::unique_ptr<QSqlQuery> gradesReader = list.GetPedidosItensGrades(pedido);
+        TDataSetVirtual::CopyToDataSet(*gradesReader, *grades);
+    }
+    itens->SetReadOnly(false);
+    grades->SetReadOnly(false);
+    itens->SetAfterPost([this](TMemTable &) { UpdateTotals(false); });
+    itens->First();
+    grades->First();
+}
+
+void TFrmPedido::LoadStatusEvents()
+{
+    m_eventosModel->SetDataSet(nullptr);
+    FCdsEventos = FDbaComm->GetStatusPedido(PedidoNumber());
+    FCdsEventos->SetDateTimeDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    m_eventosModel->SetDataSet(FCdsEventos.get());
+}
+
+// ---- Header ------------------------------------------------------------------------
+
+bool TFrmPedido::ValidateHeader(bool ACheckItems)
+{
+    if (FState == TStatePersistent::stEmpty)
+        return true;
+    const double descMax = GetConnection() ? GetConnection()->DescMax() : 0;
+    const double desconto = round2(ui->EdtPercDesconto->Value());
+    if (desconto > 0 && descMax > 0 && desconto > descMax) {
+        TQvrDialogs::Warning(this, QStringLiteral("O Desconto Máximo Permitido é de ") + percent(descMax));
+        if (isVisible() && ui->EdtPercDesconto->isEnabled() && ui->PanCabecalho->isEnabled()) {
+            ui->EdtPercDesconto->setFocus();
+            ui->EdtPercDesconto->selectAll();
+        }
+        return false;
+    }
+    if (FCondicoesPagamento->GetCondPgto() == 0 || FCondicoesPagamento->GetDescricao().isEmpty()) {
+        TQvrDialogs::Error(this, QStringLiteral("Condições de pagamento") + kNaoInformado);
+        return false;
+    }
+    if (FTipoCobranca->GetTipoCobranca().isEmpty() || FTipoCobranca->GetDescricao().isEmpty()) {
+        TQvrDialogs::Error(this, QStringLiteral("Tipo de cobrança") + kNaoInformado);
+        return false;
+    }
+    if (FTabela->GetTabela() == 0 || FTabela->GetDescricao().isEmpty()) {
+        TQvrDialogs::Error(this, QStringLiteral("Código tabela") + kNaoInformado);
+        return false;
+    }
+    if (ACheckItems && FValidItemsEmpty && m_dmo->CdsPedidoItens()->IsEmpty()) {
+        TQvrDialogs::Error(this, QStringLiteral("Nenhum Item Informado no Pedido de Venda!"));
+        return false;
+    }
+    if (ui->EdtEntrega->IsEmpty()) {
+        TQvrDialogs::Error(this, QStringLiteral("Data da Entrega Não Informada"));
+        return false;
+    }
+    if (ui->EdtEmissao->date() > ui->EdtEntrega->date()) {
+        TQvrDialogs::Error(this, QStringLiteral("Data da Entrega é Menor que Data de Emissão do Pedido"));
+        return false;
+    }
+    return true;
+}
+
+bool TFrmPedido::CheckClienteSituacao()
+{
+    switch (FCliente->GetClienteSituacao()) {
+    case 3:
+        TQvrDialogs::Information(this, QStringLiteral("Cliente com Restrição!\n\n")
+                                           + withLineBreaks(FDbaComm->GetReceberVencidosMsg(FCliente->GetCliente())));
+        return true;
+    case 4:
+        TQvrDialogs::Information(this, QStringLiteral("Cliente Sem Atividade!"));
+        break;
+    case 5:
+        TQvrDialogs::Information(this, QStringLiteral("Cliente Sem Bloqueado!"));
+        break;
+    default:
+        return true;
+    }
+    FCliente->Default();
+    ui->EdtCliente->clear();
+    return false;
+}
+
+void TFrmPedido::headerFocusChanged(QWidget *old, QWidget *now)
+{
+    // Leaving the header for another control of this window checks it; a dialog taking
+    // the focus is no leaving.
+    if (!old || !now || now->window() != this || old->window() != this || !isVisible())
+        return;
+    if (!ui->PanCabecalho->isAncestorOf(old) || ui->PanCabecalho->isAncestorOf(now))
+        return;
+    if (FState == TStatePersistent::stEmpty || !ui->PanCabecalho->isEnabled())
+        return;
+    FValidItemsEmpty = false;
+    const bool valid = ValidateHeader(true);
+    FValidItemsEmpty = true;
+    if (!valid && !ui->PanCabecalho->isAncestorOf(QApplication::focusWidget()))
+        ui->EdtCliente->setFocus();
+}
+
+bool TFrmPedido::SaveRecord()
+{
+    FMessageError.clear();
+    const auto itemsDemanded = qScopeGuard([this] { FValidItemsEmpty = true; });
+    if (!ValidateHeader(true) || !CheckClienteSituacao())
+        return false;
+    // An order goes to the back office by its customer: one without would be refused there.
+    if (FCliente->GetCnpj().isEmpty()) {
+        FMessageError = QStringLiteral("Cliente Não Informado(a)");
+        return false;
+    }
+    const int qvrAdmPedido = ui->EdtQvrAdmLancamentoPedido->text().trimmed().toInt();
+    const int qvrAdmOrcamento = ui->EdtQvrAdmLancamentoOrcamento->text().trimmed().toInt();
+
+    if (FState == TStatePersistent::stInsert) {
+        EdtPrimaryKey()->setText(FPersPedido->SequenceStr(1));
+        FIsPedidoSincronizado = false;
+    }
+    FPedido->Default();
+    FPedido->SetPedido(PedidoNumber());
+    FPedido->SetEmissao(TQvrDateTime::FromQDate(ui->EdtEmissao->date()));
+    FPedido->SetEntrega(ui->EdtEntrega->IsEmpty() ? 0 : TQvrDateTime::FromQDate(ui->EdtEntrega->date()));
+    FPedido->SetCnpjCliente(FCliente->GetCnpj());
+    FPedido->SetCondPgto(FCondicoesPagamento->GetCondPgto());
+    FPedido->SetTipoCobranca(FTipoCobranca->GetTipoCobranca());
+    FPedido->SetTabela(FTabela->GetTabela());
+    FPedido->SetVendedor(GetConnection() ? GetConnection()->SalesManID() : 0);
+    FPedido->SetPerDesc(ui->EdtPercDesconto->Value());
+    FPedido->SetObservacoes(ui->EdtObservacoes->toPlainText());
+    FPedido->SetExportacao(TQvrDateTime::FromQDateTime(QDateTime::currentDateTime()));
+    FPedido->SetQvradmPedido(qvrAdmPedido);
+    FPedido->SetQvradmOrcamento(qvrAdmOrcamento);
+    FPedido->SetCnpjFilial(currentFilialCnpj());
+    FPedido->SetQvradmSincronizado(FIsPedidoSincronizado ? 1 : 0);
+    FPedido->SetTipoEntrega(ui->CmbTipoEntrega->currentData().toInt());
+    qint16 status = qint16(FStatusPedido);
+    if (FStatusPedido == 0 && ui->CbkAguardaAprovacao->isChecked())
+        status = 99;
+    else if (FStatusPedido == 99)
+        status = ui->CbkAguardaAprovacao->isChecked() ? 99 : 0;
+    FPedido->SetStatus(status);
+
+    bool saved = false;
+    if (m_pedidoGravado) {
+        saved = FPersPedido->Update();
+    } else {
+        saved = FPersPedido->Insert();
+        m_pedidoGravado = saved;
+        SetState(TStatePersistent::stUpdate);
+        SetButtons(TStatePersistent::stUpdate);
+    }
+    if (saved)
+        FStatusPedido = status;
+    if (m_dmo->CdsPedidoItens()->State() == TDataSetState::Insert)
+        m_dmo->CdsPedidoItens()->Cancel();
+    if (!saved)
+        FMessageError = FPersPedido->MessageError();
+    return saved;
+}
+
+bool TFrmPedido::DeleteRecord()
+{
+    FMessageError.clear();
+    const int pedido = PedidoNumber();
+    ShowStatus(QStringLiteral("Excluindo Pedido. Aguarde..."));
+    const auto hideStatus = qScopeGuard([this] { ShowStatus(QString()); });
+    const QString entregas = TDAOPedidos::GetEntregasVinculadas(pedido);
+    if (!entregas.isEmpty()) {
+        FMessageError = QStringLiteral("Operação Inválida! O Pedido Contém Entregas Vinculadas\nPedido(s): ") + entregas;
+        return false;
+    }
+    // A delivery's lines go back to its order, and it goes, together or not at all.
+    TDbaTransaction transaction;
+    if (!transaction.IsActive()) {
+        FMessageError = transaction.Error();
+        return false;
+    }
+    const int origem = TDAOPedidos::GetPedidoOrigem(pedido);
+    if (origem > 0 && !TDAOPedidos::DevolverItensEntrega(pedido, origem, &FMessageError))
+        return false;
+    FPedido->Default();
+    FPedido->SetPedido(pedido);
+    if (!FPersPedido->Delete()) {
+        FMessageError = FPersPedido->MessageError();
+        return false;
+    }
+    if (!transaction.Commit()) {
+        FMessageError = transaction.Error();
+        return false;
+    }
+    return true;
+}
+
+void TFrmPedido::SetReadOnlyMode(bool AReadOnly)
+{
+    ui->PanCabecalho->setEnabled(!AReadOnly);
+    m_dmo->CdsPedidoItens()->SetReadOnly(AReadOnly);
+    m_dmo->CdsPedidoItemGrades()->SetReadOnly(AReadOnly);
+    ui->PanProdutos->setVisible(!AReadOnly);
+    for (QAction *action : PmnItens->actions())
+        action->setEnabled(!AReadOnly);
+    ui->EdtObservacoes->setReadOnly(AReadOnly);
+    if (AReadOnly) {
+        Action(QStringLiteral("ActSalvar"))->setEnabled(false);
+        Action(QStringLiteral("ActExcluir"))->setEnabled(false);
+    }
+}
+
+// ---- Lines -------------------------------------------------------------------------
+
+void TFrmPedido::ClearItemEntry()
+{
+    FValorPrecoOrigem = 0;
+    m_itemTag = -1;
+    m_enteredCode.clear();
+    ui->EdtCodigoProduto->clear();
+    ui->EdtDescricaoProduto->clear();
+    ui->EdtUnidadeProduto->clear();
+    ui->EdtValorUnitario->clear();
+    ui->EdtQtde->SetValue(1);
+    ui->EdtQtde->setReadOnly(false);
+}
+
+void TFrmPedido::abortProductEntry(const QString &AMessage)
+{
+    ClearItemEntry();
+    ui->EdtCodigoProduto->setFocus();
+    TQvrDialogs::Error(this, AMessage);
+}
+
+void TFrmPedido::showPrice(double AValue)
+{
+    ui->EdtValorUnitario->setText(money(AValue));
+}
+
+void TFrmPedido::EnterProduct(int ASequencia)
+{
+    if (FState == TStatePersistent::stEmpty || ui->PanProdutos->isHidden() || m_enteringProduct)
+        return;
+    const QString code = ui->EdtCodigoProduto->text().trimmed();
+    if (code.isEmpty())
+        return;
+    ui->EdtCodigoProduto->setText(code);
+    m_enteredCode = code;
+    m_enteringProduct = true;
+    FValidItemsEmpty = false;
+    const auto itemsDemanded = qScopeGuard([this] {
+        FValidItemsEmpty = true;
+        m_enteringProduct = false;
+    });
+    FValorPrecoOrigem = 0;
+
+    QString notice;
+    bool blocked = false;
+    if (TDAOProdutos::AvisoProduto(code, notice, blocked)) {
+        notice = withLineBreaks(notice);
+        if (blocked) {
+            abortProductEntry(notice);
+            return;
+        }
+        TQvrDialogs::Error(this, notice);
+    }
+
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    m_itemTag = ASequencia;
+    if (ASequencia == -1) {
+        m_itemTag = m_dmo->GetCdsPedidoItensSomaSequencia() + 1;
+        if (itens->Locate(QStringLiteral("PRODUTO"), code)) {
+            m_itemTag = itens->FieldByName(QStringLiteral("SEQUENCIA"))->AsInteger();
+            ASequencia = m_itemTag;
+        }
+        itens->SetIndexName(TDmoPedido::IndexSequenciaDesc());
+    }
+
+    FProduto->Default();
+    FProduto->SetProduto(code);
+    if (!FPersProduto->Select()) {
+        abortProductEntry(FPersProduto->MessageError());
+        return;
+    }
+    if (FProduto->GetAtivo() == 0) {
+        abortProductEntry(QStringLiteral("Produto Inativo!"));
+        return;
+    }
+    if (FProduto->GetAtivo() != 1) {
+        abortProductEntry(FPersProduto->MessageError().isEmpty() ? QStringLiteral("Produto Inativo!")
+                                                                 : FPersProduto->MessageError());
+        return;
+    }
+    ui->EdtDescricaoProduto->setText(FProduto->GetDescricao());
+    ui->EdtUnidadeProduto->setText(FProduto->GetUnidade());
+    FProdutoTabela->Default();
+    FProdutoTabela->SetProduto(code);
+    FProdutoTabela->SetTabela(FTabela->GetTabela());
+    if (FPersProdutoTabela->Select()) {
+        FValorPrecoOrigem = FProdutoTabela->GetValor();
+        showPrice(FValorPrecoOrigem);
+    }
+
+    if (FProduto->GetReferenciaBase() != 1 && FProduto->GetGrade() == QLatin1String("S")) {
+        // Changing a line starts from what it holds.
+        if (ASequencia > 0 && itens->Locate(QStringLiteral("SEQUENCIA"), ASequencia))
+            ui->EdtQtde->SetValue(itens->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat());
+        ui->EdtQtde->setReadOnly(false);
+        ui->EdtQtde->setFocus();
+        ui->EdtQtde->selectAll();
+        return;
+    }
+    // Sizes and colours are typed in their own windows, which this version does not have yet.
+    abortProductEntry(QStringLiteral("O produto \"") + code
+                      + QStringLiteral("\" é vendido por grade de tamanhos ou por variação de cor, "
+                                       "que ainda não podem ser digitadas nesta versão."));
+}
+
+void TFrmPedido::ConfirmItem(int ASequencia)
+{
+    if (ui->EdtCodigoProduto->text().trimmed().isEmpty() || !ValidateHeader(false))
+        return;
+    if (ui->EdtQtde->Value() <= 0) {
+        TQvrDialogs::Error(this, QStringLiteral("Quantidade não informada!"));
+        ui->EdtQtde->setFocus();
+        ui->EdtQtde->selectAll();
+        return;
+    }
+    if (ui->EdtValorUnitario->isEnabled()) {
+        const double descMax = GetConnection() ? GetConnection()->DescMax() : 0;
+        const double price = ui->EdtValorUnitario->Value();
+        const double origem = FValorPrecoOrigem;
+        if (origem - price > 0) {
+            const double granted = round2((origem - price) / origem * 100.0);
+            const double allowed = round2(descMax * origem * 0.01);
+            if (granted > descMax) {
+                TQvrDialogs::Warning(this, QStringLiteral("O Desconto Máximo Permitido é de ") + percent(descMax)
+                                               + QStringLiteral("\n\n * Desconto Concedido: ") + percent(granted)
+                                               + QStringLiteral("\n   Valor Permitido de R$ ")
+                                               + decimal2(allowed));
+                return;
+            }
+        }
+    }
+    if (!SaveItem(ASequencia)) {
+        if (!FMessageError.isEmpty())
+            TQvrDialogs::Error(this, FMessageError);
+        return;
+    }
+    UpdateTotals(true);
+    ClearItemEntry();
+    ui->EdtCodigoProduto->setFocus();
+    MarkUnsaved();
+}
+
+bool TFrmPedido::SaveItem(int ASequencia)
+{
+    FMessageError.clear();
+    // A new order is stored before its first line (also after a first insert that failed).
+    if (!m_pedidoGravado) {
+        FValidItemsEmpty = false;
+        if (!SaveRecord())
+            return false;
+    }
+    const QString code = ui->EdtCodigoProduto->text().trimmed();
+    if (code.isEmpty())
+        return false;
+    const int pedido = PedidoNumber();
+    const double quantidade = ui->EdtQtde->Value();
+    const double unitario = ui->EdtValorUnitario->Value();
+
+    // The sizes a dialog typed for this line (any order number: a new order gets its
+    // number only now).
+    struct TSize
+    {
+        int grade;
+        double quantidade;
+        double acrescimo;
+        TMemTable::TBookmark bookmark;
+    };
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    TMemTable *grades = m_dmo->CdsPedidoItemGrades();
+    QList<TSize> sizes;
+    double totalAcrescimo = 0;
+    grades->SetMasterSource(nullptr, QString());
+    for (int row = 0; row < grades->RecordCount(); ++row) {
+        if (grades->ValueAt(row, QStringLiteral("SEQUENCIA")).toInt() != ASequencia
+            || grades->ValueAt(row, QStringLiteral("PRODUTO")).toString() != code)
+            continue;
+        const TSize size{grades->ValueAt(row, QStringLiteral("GRADE")).toInt(),
+                         grades->ValueAt(row, QStringLiteral("QUANTIDADE")).toDouble(),
+                         grades->ValueAt(row, QStringLiteral("VALOR_ACRESCIMO")).toDouble(), grades->BookmarkAt(row)};
+        totalAcrescimo += size.quantidade * size.acrescimo;
+        sizes << size;
+    }
+
+    {
+        // The line and its sizes are stored whole or not at all.
+        TDbaTransaction transaction;
+        FPedidoItens->Default();
+        FPedidoItens->SetPedido(pedido);
+        FPedidoItens->SetSequencia(qint16(ASequencia));
+        FPedidoItens->SetProduto(code);
+        FPedidoItens->SetQuantidade(quantidade);
+        FPedidoItens->SetValorUnitario(unitario);
+        FPedidoItens->SetValorTotal(unitario * quantidade);
+        const bool exists = FPersPedidoItens->Select(false);
+        if (!(exists ? FPersPedidoItens->Update() : FPersPedidoItens->Insert())) {
+            FMessageError = FPersPedidoItens->MessageError();
+            grades->SetMasterSource(itens, TDmoPedido::GetIdxCdsPedidoItemGrades());
+            return false;
+        }
+        for (const TSize &size : std::as_const(sizes)) {
+            FPedidoItensGrade->Default();
+            FPedidoItensGrade->SetPedido(pedido);
+            FPedidoItensGrade->SetSequencia(qint16(ASequencia));
+            FPedidoItensGrade->SetProduto(code);
+            FPedidoItensGrade->SetGrade(qint16(size.grade));
+            FPedidoItensGrade->SetQuantidade(size.quantidade);
+            FPedidoItensGrade->SetValorUnitario(size.acrescimo);
+            const bool sizeExists = FPersPedidoItensGrade->Select(false);
+            if (!(sizeExists ? FPersPedidoItensGrade->Update() : FPersPedidoItensGrade->Insert())) {
+                FMessageError = FPersPedidoItensGrade->MessageError();
+                grades->SetMasterSource(itens, TDmoPedido::GetIdxCdsPedidoItemGrades());
+                return false;
+            }
+        }
+        if (!transaction.Commit()) {
+            FMessageError = transaction.Error();
+            grades->SetMasterSource(itens, TDmoPedido::GetIdxCdsPedidoItemGrades());
+            return false;
+        }
+    }
+
+    // The memory tables follow what was stored.
+    for (const TSize &size : std::as_const(sizes)) {
+        if (grades->GotoBookmark(size.bookmark)) {
+            grades->Edit();
+            grades->FieldByName(QStringLiteral("PEDIDO"))->SetAsInteger(pedido);
+            grades->Post();
+        }
+    }
+    if (itens->Locate(QStringLiteral("SEQUENCIA"), ASequencia))
+        itens->Edit();
+    else
+        itens->Append();
+    itens->FieldByName(QStringLiteral("PEDIDO"))->SetAsInteger(pedido);
+    itens->FieldByName(QStringLiteral("SEQUENCIA"))->SetAsInteger(ASequencia);
+    itens->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(code);
+    itens->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(ui->EdtDescricaoProduto->text());
+    itens->FieldByName(QStringLiteral("UNIDADE"))->SetAsString(ui->EdtUnidadeProduto->text());
+    itens->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(quantidade);
+    itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);
+    itens->FieldByName(QStringLiteral("VALOR_TOTAL"))->SetAsFloat(unitario * quantidade);
+    itens->FieldByName(QStringLiteral("TOTAL_ACRESCIMO"))->SetAsFloat(totalAcrescimo);
+    itens->FieldByName(QStringLiteral("TIPO_ENTREGA_ITEM"))->SetAsInteger(FProduto->GetTipoEntrega());
+    itens->Post();
+    grades->SetMasterSource(itens, TDmoPedido::GetIdxCdsPedidoItemGrades());
+    grades->First();
+    return true;
+}
+
+void TFrmPedido::UpdateTotals(bool ACheckCredit)
+{
+    const int pedido = m_pedidoGravado ? PedidoNumber() : 0;
+    int itens = 0;
+    double quantidade = 0;
+    double totalProdutos = 0;
+    double desconto = 0;
+    double liquido = 0;
+    double acrescimo = 0;
+    TDAOPedidos::Totais(pedido, itens, quantidade, totalProdutos, desconto, liquido, acrescimo);
+    desconto = totalProdutos * ui->EdtPercDesconto->Value() * 0.01;
+    liquido = totalProdutos + acrescimo - desconto;
+
+    ui->EdtTotalItens->setText(quantity(itens));
+    ui->EdtQuantidadeItens->setText(quantity(quantidade));
+    ui->EdtTotalProdutos->setText(money(totalProdutos));
+    ui->EdtTotalDescontos->setText(money(desconto));
+    ui->EdtTotalAcrescimos->setText(money(acrescimo));
+    ui->EdtTotalPedido->setText(money(liquido));
+
+    if (ACheckCredit && FCliente->GetLimiteTotal() > 0 && FCliente->GetLimiteDisponivel() < liquido)
+        TQvrDialogs::Information(this, QStringLiteral("Cliente com Limite de Crédito Indisponível!\n\nLimite de Crédito: ")
+                                           + money(FCliente->GetLimiteTotal()) + QStringLiteral("\nLimite Utilizado: ")
+                                           + money(FCliente->GetLimiteUtilizado())
+                                           + QStringLiteral("\nLimite Disponível: ")
+                                           + money(FCliente->GetLimiteDisponivel()));
+    ui->EdtEntregas->setPlainText(pedido > 0 ? TDAOProdutos::GetEntregas(pedido) : QString());
+}
+
+void TFrmPedido::deleteCurrentItem()
+{
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    if (FIsPedidoSincronizado || m_envioPendente || itens->IsEmpty() || itens->CurrentRow() < 0)
+        return;
+    if (!TQvrDialogs::Confirm(this, QStringLiteral("Deseja Excluir a Referencia?")))
+        return;
+    const int pedido = itens->FieldByName(QStringLiteral("PEDIDO"))->AsInteger();
+    const int sequencia = itens->FieldByName(QStringLiteral("SEQUENCIA"))->AsInteger();
+    FPedidoItens->Default();
+    FPedidoItens->SetPedido(pedido);
+    FPedidoItens->SetSequencia(qint16(sequencia));
+    // Its sizes go with it (the database cascades); the screen follows only what was deleted.
+    if (!FPersPedidoItens->Delete()) {
+        TQvrDialogs::Error(this, FPersPedidoItens->MessageError());
+        return;
+    }
+    TMemTable *grades = m_dmo->CdsPedidoItemGrades();
+    while (!grades->IsEmpty()) {
+        grades->First();
+        grades->Delete();
+    }
+    itens->Delete();
+    ui->DbgProdutos->setFocus();
+    UpdateTotals(false);
+}
+
+void TFrmPedido::changeCurrentItem()
+{
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    if (m_dmo->IsCdsPedidoItensInsertOrEdit() || itens->IsEmpty())
+        return;
+    const int pedido = itens->FieldByName(QStringLiteral("PEDIDO"))->AsInteger();
+    const int sequencia = itens->FieldByName(QStringLiteral("SEQUENCIA"))->AsInteger();
+    const QString produto = itens->FieldByName(QStringLiteral("PRODUTO"))->AsString();
+    if (pedido <= 0 || sequencia <= 0 || produto.isEmpty())
+        return;
+    ui->EdtCodigoProduto->setText(produto);
+    EnterProduct(sequencia);
+}
+
+// ---- Lookups -----------------------------------------------------------------------
+
+void TFrmPedido::openCustomerLookup()
+{
+    TFrmConsultas::FrmClientesConsulta(FCliente.get());
+    if (!FCliente->GetRazaoSocial().isEmpty())
+        ui->EdtCliente->setText(FCliente->GetRazaoSocial());
+    CheckClienteSituacao();
+}
+
+void TFrmPedido::openCustomerForm()
+{
+    // The customer form comes with the customer registration.
+}
+
+void TFrmPedido::openCondicaoLookup()
+{
+    TFrmConsultas::FrmCondicaoPagamentoConsulta(FCondicoesPagamento.get());
+    ui->EdtCondPgto->setText(FCondicoesPagamento->GetDescricao());
+}
+
+void TFrmPedido::openTipoCobrancaLookup()
+{
+    TFrmConsultas::FrmTiposCobrancaConsulta(FTipoCobranca.get());
+    ui->EdtTipoCobranca->setText(FTipoCobranca->GetDescricao());
+}
+
+void TFrmPedido::openTabelaLookup()
+{
+    const int before = FTabela->GetTabela();
+    TFrmConsultas::FrmTabelasConsulta(FTabela.get());
+    showTabela();
+    if (FTabela->GetTabela() == before || FTabela->GetTabela() <= 0)
+        return;
+    // The stored lines take the new table's prices at once.
+    if (m_pedidoGravado)
+        TDAOPedidos::RecalularTabelaPreco(PedidoNumber(), FTabela->GetTabela());
+    LoadItems();
+    UpdateTotals(false);
+}
+
+void TFrmPedido::openProductLookup()
+{
+    if (FState == TStatePersistent::stEmpty || ui->PanProdutos->isHidden())
+        return;
+    FValidItemsEmpty = false;
+    const bool valid = ValidateHeader(true);
+    FValidItemsEmpty = true;
+    if (!valid) {
+        ui->EdtCodigoProduto->clear();
+        ui->EdtCodigoProduto->setFocus();
+        return;
+    }
+    FProduto->Default();
+    TFrmConsultas::FrmProdutosConsulta(FProduto.get());
+    if (FProduto->GetProduto().isEmpty())
+        return;
+    ui->EdtCodigoProduto->setText(FProduto->GetProduto());
+    ui->EdtCodigoProduto->setFocus();
+    EnterProduct(-1);
+}
+
+void TFrmPedido::Consult()
+{
+    MarkUnsaved();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == ui->EdtCliente)
+        openCustomerLookup();
+    else if (focus == ui->EdtCondPgto)
+        openCondicaoLookup();
+    else if (focus == ui->EdtTipoCobranca)
+        openTipoCobrancaLookup();
+    else if (focus == ui->EdtTabelaPreco)
+        openTabelaLookup();
+    else if (focus == ui->EdtCodigoProduto)
+        openProductLookup();
+}
+
+// ---- Keys --------------------------------------------------------------------------
+
+void TFrmPedido::keyPressEvent(QKeyEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_F1 && FState != TStatePersistent::stEmpty) {
+        Consult();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F5) {
+        if (!ui->PanProdutos->isHidden()) {
+            MarkUnsaved();
+            ui->PcPrincipal->setCurrentWidget(ui->TabProdutos);
+            ui->EdtCodigoProduto->setFocus();
+        }
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F6) {
+        MarkUnsaved();
+        ui->PcPrincipal->setCurrentWidget(ui->TbsOBS);
+        ui->EdtObservacoes->setFocus();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F8) {
+        // The packing list comes with the order confirmation.
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Delete && focus == ui->DbgProdutos) {
+        deleteCurrentItem();
+        event->accept();
+        return;
+    }
+    if (isEnter(event) && focus == ui->EdtPercDesconto) {
+        ui->PcPrincipal->setCurrentWidget(ui->TabProdutos);
+        ui->EdtCodigoProduto->setFocus();
+        ui->EdtCodigoProduto->selectAll();
+        event->accept();
+        return;
+    }
+    if (isEnter(event) && focus == ui->EdtCodigoProduto) {
+        EnterProduct(-1);
+        event->accept();
+        return;
+    }
+    if (isEnter(event) && focus == ui->EdtQtde) {
+        if (!ui->EdtQtde->isReadOnly())
+            ConfirmItem(m_itemTag);
+        event->accept();
+        return;
+    }
+    TFrmFormBaseCadastro::keyPressEvent(event);
+}
+
+bool TFrmPedido::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the list gives the focus back to its box.
+    if (watched == ui->DblFilial->view()->window() && event->type() == QEvent::Hide && isVisible()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ui->EdtEmissao->setFocus();
+                ui->EdtEmissao->selectAll();
+            },
+            Qt::QueuedConnection);
+    }
+    if (watched == ui->EdtCodigoProduto) {
+        if (event->type() == QEvent::FocusIn && FState != TStatePersistent::stEmpty)
+            MarkUnsaved();
+        // Leaving a code not entered yet enters it, once the focus has settled where the
+        // user moved it (the entry then moves it on itself).
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const QString code = ui->EdtCodigoProduto->text().trimmed();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()
+                && !code.isEmpty() && code != m_enteredCode)
+                QMetaObject::invokeMethod(this, [this] { EnterProduct(-1); }, Qt::QueuedConnection);
+        }
+    }
+    return TFrmFormBaseCadastro::eventFilter(watched, event);
+}

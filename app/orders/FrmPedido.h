@@ -1,0 +1,147 @@
+#pragma once
+
+#include "FrmFormBaseCadastro.h"
+
+#include <memory>
+
+namespace Ui { class TFrmPedido; }
+
+class QLabel;
+class QMenu;
+class QTableView;
+class TDataSetModel;
+class TDataSetVirtual;
+class TDbaClientes;
+class TDbaCommon;
+class TDbaCondicoesPagamento;
+class TDbaPedidos;
+class TDbaPedidosItens;
+class TDbaPedidosItensGrade;
+class TDbaProdutos;
+class TDbaProdutosTabela;
+class TDbaTabelas;
+class TDbaTipoCobranca;
+class TDmoPedido;
+class TObjClientes;
+class TObjCondicoesPagamento;
+class TObjPedidos;
+class TObjPedidosItens;
+class TObjPedidosItensGrade;
+class TObjProdutos;
+class TObjProdutosTabela;
+class TObjTabelas;
+class TObjTipoCobranca;
+
+// Takes, changes and deletes one order. Lines are written the moment they are
+// confirmed (a new order's header first), so a confirmed line is never lost.
+class TFrmPedido : public TFrmFormBaseCadastro
+{
+    Q_OBJECT
+public:
+    explicit TFrmPedido(QWidget *parent = nullptr);
+    ~TFrmPedido() override;
+
+    Ui::TFrmPedido *Controls() const { return ui.get(); }
+    TDmoPedido *Dmo() const { return m_dmo; }
+    bool IsPedidoSincronizado() const { return FIsPedidoSincronizado; }
+
+    void ClearForm() override;
+    bool SaveRecord() override;
+    bool DeleteRecord() override;
+    bool LoadRecord() override;
+    void ShowRecord() override;
+    void NewRecord() override;
+
+    bool CheckClienteSituacao();
+    bool ValidateHeader(bool ACheckItems);
+    void SetReadOnlyMode(bool AReadOnly);
+    void ClearItemEntry();
+    void EnterProduct(int ASequencia);
+    void ConfirmItem(int ASequencia);
+    bool SaveItem(int ASequencia);
+    void UpdateTotals(bool ACheckCredit);
+    void LoadItems();
+    void LoadStatusEvents();
+    int GetFilialCode() const;
+    QString GetStatusText() const;
+    void AdjustGridColumns();
+
+    // The order number of the key field; 0 when none.
+    int PedidoNumber() const;
+    static QString StatusText(int AStatus);
+
+protected:
+    void Consult() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setupGrids();
+    void setupHeaderBoxes();
+    void connectControls();
+    void headerFocusChanged(QWidget *old, QWidget *now);
+    void abortProductEntry(const QString &AMessage);
+    void showPrice(double AValue);
+    void deleteCurrentItem();
+    void changeCurrentItem();
+    void selectFilial(const QString &ACnpjFilial);
+    QString currentFilialCnpj() const;
+    void selectTipoEntrega(int ATipoEntrega);
+    void openProductLookup();
+    void openCustomerLookup();
+    void openCustomerForm();
+    void openCondicaoLookup();
+    void openTipoCobrancaLookup();
+    void openTabelaLookup();
+    void showTabela();
+    void followCurrentItem(QTableView *grid, TDataSetModel *model);
+
+    std::unique_ptr<Ui::TFrmPedido> ui;
+    TDmoPedido *m_dmo;
+    TDataSetModel *m_itensModel;
+    TDataSetModel *m_gradesModel;
+    TDataSetModel *m_eventosModel;
+    QMenu *PmnItens;
+    QLabel *LabStatus;
+    QLabel *LabSincronizado;
+
+    std::unique_ptr<TObjClientes> FCliente;
+    std::unique_ptr<TObjTipoCobranca> FTipoCobranca;
+    std::unique_ptr<TObjCondicoesPagamento> FCondicoesPagamento;
+    std::unique_ptr<TObjTabelas> FTabela;
+    std::unique_ptr<TObjProdutos> FProduto;
+    std::unique_ptr<TObjProdutosTabela> FProdutoTabela;
+    std::unique_ptr<TObjPedidos> FPedido;
+    std::unique_ptr<TObjPedidosItens> FPedidoItens;
+    std::unique_ptr<TObjPedidosItensGrade> FPedidoItensGrade;
+    std::unique_ptr<TDbaPedidos> FPersPedido;
+    std::unique_ptr<TDbaPedidosItens> FPersPedidoItens;
+    std::unique_ptr<TDbaPedidosItensGrade> FPersPedidoItensGrade;
+    std::unique_ptr<TDbaTipoCobranca> FPersTipoCobranca;
+    std::unique_ptr<TDbaCondicoesPagamento> FPersCondicoesPagamento;
+    std::unique_ptr<TDbaClientes> FPersCliente;
+    std::unique_ptr<TDbaProdutos> FPersProduto;
+    std::unique_ptr<TDbaProdutosTabela> FPersProdutoTabela;
+    std::unique_ptr<TDbaTabelas> FPersTabela;
+    std::unique_ptr<TDbaCommon> FDbaComm;
+    TDataSetVirtual *FCdsFiliais = nullptr;
+    std::unique_ptr<TDataSetVirtual> FCdsEventos;
+
+    bool FIsPedidoSincronizado = false;
+    // Sent once but not yet confirmed: shown read-only like a synchronized order.
+    bool m_envioPendente = false;
+    // Whether the order's row exists: a failed first insert leaves the number taken
+    // but nothing stored, and the next save inserts again.
+    bool m_pedidoGravado = false;
+    int FStatusPedido = 0;
+    bool FValidItemsEmpty = true;
+    double FValorPrecoOrigem = 0;
+    int FDbgProdutosWidth = 0;
+    // The line the entry strip writes (the code field's tag): -1 for none yet.
+    int m_itemTag = -1;
+    // The code the entry strip last entered, so leaving it unchanged does not enter it again.
+    QString m_enteredCode;
+    bool m_enteringProduct = false;
+};

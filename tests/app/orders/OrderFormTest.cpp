@@ -1,0 +1,905 @@
+#include "DBConnection.h"
+#include "DatabaseTest.h"
+#include "DbaListConfiguracoes.h"
+#include "DialogRecorder.h"
+#include "DmoPedido.h"
+#include "FrmPedido.h"
+#include "MemField.h"
+#include "MemTable.h"
+#include "NextModal.h"
+#include "QvrDateTime.h"
+#include "QvrNumericEdit.h"
+#include "ui_FrmPedido.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const char *const kFixture[] = {
+    "DELETE FROM FILIAIS", // the placeholder branch a first synchronization replaces
+    "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
+    "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (2, 'ATACADO')",
+    "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
+    "INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')",
+    "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('11.111.111/0001-11', 1, 'MATRIZ', 1)",
+    "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('22.222.222/0001-22', 2, 'FILIAL SUL', 1)",
+    "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('33.333.333/0001-33', 3, 'FECHADA', 0)",
+    "INSERT INTO TIPOS_ENTREGAS (TIPO_ENTREGA_ID, TIPENT_DESCRICAO) VALUES (1, 'NORMAL')",
+    "INSERT INTO TIPOS_ENTREGAS (TIPO_ENTREGA_ID, TIPENT_DESCRICAO) VALUES (2, 'URGENTE')",
+    "INSERT INTO TIPOS_ENTREGAS_ITEM (TIPO_ENTREGA_ITEM, TEITEM_DESCRICAO, TEITEM_DIAS_ENTREGA) "
+    "VALUES (1, 'PRONTA ENTREGA', 0)",
+    "INSERT INTO TIPOS_ENTREGAS_ITEM (TIPO_ENTREGA_ITEM, TEITEM_DESCRICAO, TEITEM_DIAS_ENTREGA) "
+    "VALUES (2, 'PROGRAMADO', 30)",
+    "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO, LIMITE_TOTAL) "
+    "VALUES (1, 'J', 'ALFA', 'ALFA MODAS LTDA', '11.222.333/0001-81', 1, 0)",
+    "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
+    "VALUES (3, 'J', 'RESTRITO', 'RESTRITO COMERCIO', '44.555.666/0001-00', 3)",
+    "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
+    "VALUES (4, 'F', 'PARADO', 'PARADO DA SILVA', '529.982.247-25', 4)",
+    "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
+    "VALUES (5, 'F', 'TRAVADO', 'TRAVADO SOUZA', '123.456.789-09', 5)",
+    "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO, LIMITE_TOTAL, "
+    "LIMITE_UTILIZADO, LIMITE_DISPONIVEL) VALUES (6, 'J', 'LIMITADO', 'LIMITADO LTDA', '55.666.777/0001-99', 1, "
+    "1000, 950, 50)",
+    "INSERT INTO CLIENTES_RECEBER (CLIENTE, NUMERO_DOCUMENTO, DATA_VENCIMENTO, VALOR) "
+    "VALUES (3, 'DUP-77', '2026-01-10', 150.5)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO, TIPO_ENTREGA) "
+    "VALUES ('CAMISETA', 'CAMISETA BASICA', 'PC', 'S', 0, 1, 2)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO, TIPO_ENTREGA) "
+    "VALUES ('BONE', 'BONE ABA RETA', 'UN', 'S', 0, 1, 1)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
+    "VALUES ('SEMPRECO', 'AMOSTRA', 'UN', 'S', 0, 1)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
+    "VALUES ('VELHO', 'FORA DE LINHA', 'UN', 'S', 0, 0)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
+    "VALUES ('AVISADO', 'COM AVISO', 'UN', 'S', 0, 1)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
+    "VALUES ('BLOQUEADO', 'COM BLOQUEIO', 'UN', 'S', 0, 1)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
+    "VALUES ('TENIS', 'TENIS CORRIDA', 'PR', 'N', 0, 1)",
+    "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
+    "VALUES ('JAQUETA', 'JAQUETA CORES', 'PC', 'N', 1, 1)",
+    "INSERT INTO PRODUTOS_TABELA (PRODUTO, TABELA, VALOR) VALUES ('CAMISETA', 1, 50)",
+    "INSERT INTO PRODUTOS_TABELA (PRODUTO, TABELA, VALOR) VALUES ('CAMISETA', 2, 40)",
+    "INSERT INTO PRODUTOS_TABELA (PRODUTO, TABELA, VALOR) VALUES ('BONE', 1, 20)",
+    "INSERT INTO PRODUTOS_TABELA (PRODUTO, TABELA, VALOR) VALUES ('AVISADO', 1, 10)",
+    "INSERT INTO PRODUTOS_AVISOS (PRODUTO_AVISO, MOVIMENTO, PRODUTO, VALIDADE_INICIAL, VALIDADE_FINAL, OBSERVACOES, "
+    "BLOQUEAR) VALUES (1, 'AVISO', 'AVISADO', '2000-01-01', '2999-12-31', 'Cor pode variar', 0)",
+    "INSERT INTO PRODUTOS_AVISOS (PRODUTO_AVISO, MOVIMENTO, PRODUTO, VALIDADE_INICIAL, VALIDADE_FINAL, OBSERVACOES, "
+    "BLOQUEAR) VALUES (2, 'BLOQUEIO', 'BLOQUEADO', '2000-01-01', '2999-12-31', 'Recolhido', 1)",
+};
+
+class OrderForm : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *sql : kFixture)
+            ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
+        connection.SetPriceTableDefault(1);
+        connection.SetDescMax(10);
+        TDbaListConfiguracoes::ReleaseInstance();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        TDbaListConfiguracoes::ReleaseInstance();
+        DatabaseTest::TearDown();
+    }
+
+    static void exec(const QString &sql) { ASSERT_TRUE(TDBConnection::ExecCMDMain(sql)) << qPrintable(sql); }
+    static int number(const QString &sql) { return TDBConnection::GetCMDInt32(sql); }
+    static QString text(const QString &sql) { return TDBConnection::GetCMDStr(sql); }
+
+    void open(int pedido = 0)
+    {
+        form = std::make_unique<TFrmPedido>();
+        if (pedido > 0)
+            form->SetPrimaryKey(qint64(pedido));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    Ui::TFrmPedido *ui() const { return form->Controls(); }
+    TMemTable *itens() const { return form->Dmo()->CdsPedidoItens(); }
+
+    static QWidget *focus() { return QApplication::focusWidget(); }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), key, modifiers);
+    }
+
+    static void type(const QString &keys)
+    {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClicks(focus(), keys);
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // Leaves the empty key field, which starts a new order.
+    void startNewOrder()
+    {
+        ASSERT_EQ(focus(), form->EdtPrimaryKey());
+        press(Qt::Key_Tab);
+        ASSERT_EQ(form->State(), TStatePersistent::stInsert);
+    }
+
+    // F1 in a header field opens its lookup; the answer searches, goes down into the grid and chooses.
+    void chooseInLookup(QLineEdit *field, const QString &search)
+    {
+        field->setFocus();
+        ASSERT_EQ(focus(), field);
+        NextModal lookup([search](QWidget *dialog) {
+            // Whatever happens, the lookup does not stay open and hang the test.
+            const auto closeLeftOpen = qScopeGuard([dialog] {
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the lookup did not close";
+                    dialog->close();
+                }
+            });
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *busca = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
+            ASSERT_NE(busca, nullptr);
+            busca->setFocus();
+            QTest::keyClicks(busca, search);
+            QTest::keyClick(busca, Qt::Key_Return);
+            QTest::keyClick(busca, Qt::Key_Down);
+            ASSERT_NE(qobject_cast<QTableView *>(QApplication::focusWidget()), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        press(Qt::Key_F1);
+        ASSERT_TRUE(lookup.seen);
+        // Without a window manager nobody hands the activation back after a modal window.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Customer, condition and billing type by their lookups, delivery date typed.
+    void fillHeader(const QString &cliente = QStringLiteral("ALFA"))
+    {
+        chooseInLookup(ui()->EdtCliente, cliente);
+        chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
+        chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
+        ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
+    }
+
+    // Types a code, Enter, a quantity, Enter: one line as a representative enters it.
+    void enterLine(const QString &code, const QString &quantity)
+    {
+        ui()->EdtCodigoProduto->setFocus();
+        ASSERT_EQ(focus(), ui()->EdtCodigoProduto);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(code);
+        press(Qt::Key_Return);
+        if (focus() != ui()->EdtQtde)
+            return;
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(quantity);
+        press(Qt::Key_Return);
+    }
+
+    // A stored order with its lines (CAMISETA, BONE, CAMISETA ..., line n of quantity n at 50).
+    static void storeOrder(int pedido, int status = 0, int sincronizado = 0, int lines = 1)
+    {
+        exec(QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
+                            "TABELA, VENDEDOR, PER_DESC, OBSERVACOES, QVRADM_PEDIDO, QVRADM_ORCAMENTO, "
+                            "QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS, TIPO_ENTREGA) VALUES (%1, CURRENT_DATE, "
+                            "CURRENT_DATE + 5, '11.222.333/0001-81', 30, 'BOL', 1, 7, 0, 'OBS', 0, 0, %3, "
+                            "'22.222.222/0001-22', %2, 2)")
+                 .arg(pedido)
+                 .arg(status)
+                 .arg(sincronizado));
+        for (int line = 1; line <= lines; ++line)
+            exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
+                                "VALOR_TOTAL) VALUES (%1, %2, '%3', %2, 50, %2 * 50)")
+                     .arg(pedido)
+                     .arg(line)
+                     .arg(line % 2 ? QStringLiteral("CAMISETA") : QStringLiteral("BONE")));
+    }
+
+    std::unique_ptr<TFrmPedido> form;
+};
+
+TEST_F(OrderForm, WholeOrderByKeyboard_StoresHeaderLinesAndNumber)
+{
+    DialogRecorder dialogs;
+    open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pedido"));
+    EXPECT_EQ(form->StatusPanel(6), QStringLiteral("<Del> Excluir Itens"));
+    EXPECT_EQ(ui()->EdtTabelaPreco->text(), QStringLiteral("VAREJO")) << "the connection's default table";
+    startNewOrder();
+    const QString preview = form->EdtPrimaryKey()->text();
+    EXPECT_EQ(preview, QStringLiteral("1"));
+    // Another order takes the previewed number meanwhile.
+    TDBConnection::GetCMDInt32(QStringLiteral("select gen_id(SEQ_PEDIDOS, 1) from RDB$DATABASE"));
+
+    fillHeader();
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA"));
+    EXPECT_EQ(ui()->EdtCondPgto->text(), QStringLiteral("30 DIAS"));
+    EXPECT_EQ(ui()->EdtTipoCobranca->text(), QStringLiteral("BOLETO"));
+    ui()->DblFilial->setFocus();
+    ASSERT_EQ(focus(), ui()->DblFilial);
+    press(Qt::Key_Down, Qt::AltModifier); // the branch list opens
+    QAbstractItemView *branches = ui()->DblFilial->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return branches->isVisible(); }));
+    QTest::keyClick(branches, Qt::Key_Down);
+    QTest::keyClick(branches, Qt::Key_Return);
+    EXPECT_EQ(ui()->DblFilial->currentText(), QStringLiteral("FILIAL SUL"));
+    form->activateWindow(); // no window manager gives it back after the popup
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([] { return focus() != nullptr && focus()->objectName() == QLatin1String("EdtEmissao"); }))
+        << "closing the branch list goes on to the emission date";
+    ui()->EdtPercDesconto->setFocus();
+    type(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << "Enter in the discount goes to the product code";
+
+    type(QStringLiteral("camiseta"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(ui()->EdtDescricaoProduto->text(), QStringLiteral("CAMISETA BASICA"));
+    EXPECT_EQ(ui()->EdtValorUnitario->text(), QStringLiteral("50,00"));
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    type(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+
+    // The first line saved the header, under the number the generator gave, not the preview.
+    EXPECT_EQ(form->EdtPrimaryKey()->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->State(), TStatePersistent::stUpdate);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 2 and SEQUENCIA = 1 "
+                                    "and PRODUTO = 'CAMISETA' and QUANTIDADE = 3 and VALOR_TOTAL = 150")),
+              1);
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << "ready for the next code";
+    EXPECT_EQ(ui()->EdtQtde->text(), QStringLiteral("1"));
+    enterLine(QStringLiteral("BONE"), QStringLiteral("2,5"));
+    EXPECT_EQ(ui()->EdtTotalItens->text(), QStringLiteral("2"));
+    EXPECT_EQ(ui()->EdtQuantidadeItens->text(), QStringLiteral("5,5"));
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(ui()->EdtTotalDescontos->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(ui()->EdtTotalPedido->text(), QStringLiteral("190,00"));
+    EXPECT_TRUE(ui()->EdtEntregas->toPlainText().contains(QStringLiteral("PROGRAMADO")));
+    EXPECT_EQ(itens()->FieldByName(QStringLiteral("PRODUTO"))->AsString(), QStringLiteral("BONE"))
+        << "the newest line shows first";
+
+    press(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->State(), TStatePersistent::stEmpty) << "ready for the next order";
+    QSqlQuery header(connection.GetDbxQuiveroRepres());
+    ASSERT_TRUE(header.exec(QStringLiteral("select CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, TABELA, PER_DESC, "
+                                           "CNPJ_FILIAL, STATUS, QVRADM_SINCRONIZADO, TIPO_ENTREGA, ENTREGA "
+                                           "from PEDIDOS where PEDIDO = 2")));
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.value(0).toString(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(header.value(1).toInt(), 30);
+    EXPECT_EQ(header.value(2).toString(), QStringLiteral("BOL"));
+    EXPECT_EQ(header.value(3).toInt(), 1);
+    EXPECT_DOUBLE_EQ(header.value(4).toDouble(), 5);
+    EXPECT_EQ(header.value(5).toString(), QStringLiteral("22.222.222/0001-22"));
+    EXPECT_EQ(header.value(6).toInt(), 0);
+    EXPECT_EQ(header.value(7).toInt(), 0);
+    EXPECT_EQ(header.value(8).toInt(), 1);
+    EXPECT_EQ(header.value(9).toDate(), QDate::currentDate().addDays(10));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS_GRADE")), 0) << "plain products have no sizes";
+}
+
+TEST_F(OrderForm, ReopenedByNumber_ChangedAndDeletedByKeys)
+{
+    storeOrder(40, 0, 0, 2);
+    DialogRecorder dialogs;
+    open();
+    type(QStringLiteral("40"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate);
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA"));
+    EXPECT_EQ(ui()->DblFilial->currentText(), QStringLiteral("FILIAL SUL"));
+    EXPECT_EQ(ui()->CmbTipoEntrega->currentText(), QStringLiteral("URGENTE"));
+    EXPECT_EQ(ui()->EdtObservacoes->toPlainText(), QStringLiteral("OBS"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabStatus"))->text(), QStringLiteral("Pendente"));
+    ASSERT_EQ(itens()->RecordCount(), 2);
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("150,00"));
+
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("7"));
+    EXPECT_EQ(itens()->RecordCount(), 2) << "the same product changes its line";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 40")), 2);
+    EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PEDIDO = 40 and SEQUENCIA = 1")), 7);
+
+    // Delete the newest line (first in the grid) with the Delete key.
+    ui()->DbgProdutos->setFocus();
+    ui()->DbgProdutos->selectRow(0);
+    ASSERT_EQ(itens()->FieldByName(QStringLiteral("SEQUENCIA"))->AsInteger(), 2);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Deseja Excluir a Referencia?"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 40")), 1);
+    EXPECT_EQ(itens()->RecordCount(), 1);
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("350,00"));
+
+    dialogs.requests.clear();
+    press(Qt::Key_F3);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Excluir o(a) \"Pedido\"")});
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 40")), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 40")), 0);
+    EXPECT_EQ(form->State(), TStatePersistent::stEmpty);
+}
+
+TEST_F(OrderForm, OrderNumberThatDoesNotExist_IsToldAndTheFormEmpties)
+{
+    DialogRecorder dialogs;
+    open();
+    type(QStringLiteral("12a3"));
+    EXPECT_EQ(form->EdtPrimaryKey()->text(), QStringLiteral("123")) << "letters do not get in";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(form->State(), TStatePersistent::stEmpty);
+    EXPECT_TRUE(form->EdtPrimaryKey()->isEnabled());
+}
+
+TEST_F(OrderForm, HeaderDiscount_RoundedToCentsAndLimitedByDescMax)
+{
+    struct Case
+    {
+        double descMax;
+        const char *typed;
+        const char *message; // empty: accepted
+    };
+    const Case cases[] = {
+        {10, "10,004", ""},
+        {10, "10,01", "O Desconto Máximo Permitido é de 10%"},
+        {7.5, "8", "O Desconto Máximo Permitido é de 7,5%"},
+        {0, "60", ""},
+        {10, "0", ""},
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    for (const Case &c : cases) {
+        connection.SetDescMax(c.descMax);
+        dialogs.requests.clear();
+        ui()->EdtPercDesconto->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromUtf8(c.typed));
+        const bool valid = form->ValidateHeader(false);
+        EXPECT_EQ(valid, QByteArray(c.message).isEmpty()) << c.typed;
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.typed;
+        if (!valid) {
+            EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Warning);
+            EXPECT_EQ(focus(), ui()->EdtPercDesconto) << "the discount is where to fix it";
+        }
+    }
+}
+
+TEST_F(OrderForm, HeaderChecks_InOrderWithTheirDialogKinds)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    const auto validate = [&] {
+        dialogs.requests.clear();
+        return form->ValidateHeader(true);
+    };
+    EXPECT_FALSE(validate());
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Condições de pagamento Não Informado(a) e/ou Não Cadastrado"));
+    chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
+    EXPECT_FALSE(validate());
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Tipo de cobrança Não Informado(a) e/ou Não Cadastrado"));
+    chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
+    EXPECT_FALSE(validate());
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Nenhum Item Informado no Pedido de Venda!"));
+    EXPECT_EQ(dialogs.requests.value(0).kind, TQvrDialogs::Kind::Error);
+
+    // Leaving the header without lines is no error about lines.
+    ui()->EdtEntrega->setDate(QDate::currentDate());
+    ui()->EdtEmissao->setFocus();
+    dialogs.requests.clear();
+    ui()->EdtCodigoProduto->setFocus();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+
+    ui()->EdtEntrega->Clear();
+    ui()->EdtEmissao->setFocus();
+    ui()->EdtCodigoProduto->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data da Entrega Não Informada")});
+    EXPECT_EQ(focus(), ui()->EdtCliente) << "a header that fails takes the focus back";
+
+    struct Dates
+    {
+        int deliveryAfterEmission;
+        bool valid;
+    };
+    for (const Dates &d : {Dates{0, true}, Dates{-1, false}, Dates{1, true}}) {
+        ui()->EdtEntrega->setDate(ui()->EdtEmissao->date().addDays(d.deliveryAfterEmission));
+        dialogs.requests.clear();
+        form->ValidateHeader(false);
+        EXPECT_EQ(dialogs.texts().isEmpty(), d.valid) << d.deliveryAfterEmission;
+        if (!d.valid) {
+            EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Data da Entrega é Menor que Data de Emissão do Pedido"));
+        }
+    }
+
+    // Salvar (F2) on an order without lines is refused.
+    dialogs.requests.clear();
+    press(Qt::Key_F2);
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Nenhum Item Informado no Pedido de Venda!"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
+}
+
+TEST_F(OrderForm, CustomerSituations_RestrictedInformsInactiveAndBlockedAreRemoved)
+{
+    struct Case
+    {
+        const char *search;
+        const char *message;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"RESTRITO", "Cliente com Restrição!\n\nTitulo(s) Vencidos:\nDUP-77 - 10/01/2026 - 150,50", true},
+        {"PARADO", "Cliente Sem Atividade!", false},
+        {"TRAVADO", "Cliente Sem Bloqueado!", false},
+        {"ALFA", "", true},
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    for (const Case &c : cases) {
+        dialogs.requests.clear();
+        chooseInLookup(ui()->EdtCliente, QString::fromLatin1(c.search));
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.search;
+        if (!dialogs.requests.isEmpty()) {
+            EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Information);
+        }
+        EXPECT_EQ(ui()->EdtCliente->text().isEmpty(), !c.kept) << c.search;
+    }
+}
+
+TEST_F(OrderForm, BlockedCustomerOrNone_TheOrderIsNotSaved)
+{
+    struct Case
+    {
+        const char *cliente; // empty: none chosen
+        const char *message;
+    };
+    const Case cases[] = {
+        {"TRAVADO", "Cliente Sem Bloqueado!"},
+        {"PARADO", "Cliente Sem Atividade!"},
+        {"", "Cliente Não Informado(a)"},
+    };
+    DialogRecorder dialogs;
+    for (const Case &c : cases) {
+        open();
+        startNewOrder();
+        if (*c.cliente)
+            chooseInLookup(ui()->EdtCliente, QString::fromLatin1(c.cliente));
+        EXPECT_TRUE(ui()->EdtCliente->text().isEmpty()) << c.cliente;
+        chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
+        chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
+        ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
+        dialogs.requests.clear();
+        enterLine(QStringLiteral("CAMISETA"), QStringLiteral("1"));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)}) << c.cliente;
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
+        EXPECT_TRUE(itens()->IsEmpty());
+        form->close();
+        form.reset();
+    }
+}
+
+TEST_F(OrderForm, CreditLimit_InformedAfterEveryStoredLineWhichStays)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader(QStringLiteral("LIMITADO"));
+    dialogs.requests.clear();
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("2"));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Information);
+    EXPECT_EQ(dialogs.texts().first(), QStringLiteral("Cliente com Limite de Crédito Indisponível!\n\n"
+                                                      "Limite de Crédito: 1.000,00\nLimite Utilizado: 950,00\n"
+                                                      "Limite Disponível: 50,00"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 1);
+    enterLine(QStringLiteral("BONE"), QStringLiteral("1"));
+    EXPECT_EQ(dialogs.texts().size(), 2);
+
+    // A customer without a limit never hears of it.
+    form->close();
+    form.reset();
+    dialogs.requests.clear();
+    open();
+    startNewOrder();
+    fillHeader(QStringLiteral("ALFA"));
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("200"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+}
+
+TEST_F(OrderForm, UnitPrice_BelowTheTablePriceOnlyWithinDescMax)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+    struct Case
+    {
+        double descMax;
+        const char *price;
+        const char *message;
+    };
+    const Case cases[] = {
+        {10, "46", ""},
+        {10, "44", "O Desconto Máximo Permitido é de 10%\n\n * Desconto Concedido: 12%\n   Valor Permitido de R$ 5,00"},
+        {0, "49,99", "O Desconto Máximo Permitido é de 0%\n\n * Desconto Concedido: 0,02%\n   Valor Permitido de R$ 0,00"},
+        {0, "55", ""},
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    ASSERT_TRUE(ui()->EdtValorUnitario->isEnabled());
+    int stored = 0;
+    for (const Case &c : cases) {
+        connection.SetDescMax(c.descMax);
+        dialogs.requests.clear();
+        ui()->EdtCodigoProduto->setFocus();
+        type(QStringLiteral("CAMISETA"));
+        press(Qt::Key_Return);
+        ui()->EdtValorUnitario->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(c.price));
+        ui()->EdtQtde->setFocus();
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.price;
+        if (QByteArray(c.message).isEmpty())
+            ++stored;
+        else
+            ui()->EdtCodigoProduto->clear();
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), stored ? 1 : 0) << c.price;
+    }
+    EXPECT_EQ(text(QStringLiteral("select cast(VALOR_UNITARIO as varchar(20)) from PEDIDOS_ITENS")),
+              QStringLiteral("55.0000"));
+}
+
+TEST_F(OrderForm, ProductEntry_NoticesInactiveUnknownAndSizedProducts)
+{
+    struct Case
+    {
+        const char *code;
+        const char *message;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"AVISADO", "[ Código: AVISADO ]\nCor pode variar", true},
+        {"BLOQUEADO", "[ Código: BLOQUEADO ]\nRecolhido\nStatus: BLOQUEADO", false},
+        {"VELHO", "Produto Inativo!", false},
+        {"NAOEXISTE", "Registro não cadastrado(a).", false},
+        {"A'B\"C", "Registro não cadastrado(a).", false},
+        {"TENIS", "O produto \"TENIS\" é vendido por grade de tamanhos ou por variação de cor, que ainda não podem ser "
+                  "digitadas nesta versão.", false},
+        {"JAQUETA", "O produto \"JAQUETA\" é vendido por grade de tamanhos ou por variação de cor, que ainda não "
+                    "podem ser digitadas nesta versão.", false},
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    for (const Case &c : cases) {
+        dialogs.requests.clear();
+        ui()->EdtCodigoProduto->setFocus();
+        ui()->EdtCodigoProduto->clear();
+        type(QString::fromUtf8(c.code));
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.code;
+        EXPECT_EQ(focus() == ui()->EdtQtde, c.entered) << c.code;
+        if (!c.entered) {
+            EXPECT_TRUE(ui()->EdtCodigoProduto->text().isEmpty()) << c.code;
+            EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << c.code;
+        }
+    }
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
+
+    ui()->EdtCodigoProduto->setFocus();
+    type(QString(60, QLatin1Char('X')));
+    EXPECT_EQ(ui()->EdtCodigoProduto->text().size(), 50) << "no longer than a product code";
+}
+
+TEST_F(OrderForm, QuantityField_TakesOnlyNumbersTheBrazilianWay)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *shown;
+        double value;
+    };
+    const Case cases[] = {
+        {"abc", "", 0},
+        {",", ",", 0},
+        {"1.234,5", "1.234,5", 1234.5},
+        {"-5", "5", 5},
+        {"12345678901234567890", "123456789012", 123456789012.0},
+        {"2,1234567", "2,123456", 2.123456},
+        {"1,2,3", "1,23", 1.23},
+    };
+    TQvrNumericEdit edit;
+    edit.SetDecimals(6);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    for (const Case &c : cases) {
+        edit.clear();
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_DOUBLE_EQ(edit.Value(), c.value) << c.typed;
+    }
+    edit.clear();
+    QApplication::clipboard()->setText(QStringLiteral("12\n34"));
+    edit.paste();
+    EXPECT_EQ(edit.text(), QString()) << "pasted lines are no number";
+
+    TQvrNumericEdit percent;
+    percent.SetDecimals(6);
+    percent.SetSuffix(QStringLiteral("%"));
+    percent.SetValue(10.5);
+    EXPECT_EQ(percent.text(), QStringLiteral("10,5%"));
+    EXPECT_DOUBLE_EQ(percent.Value(), 10.5);
+    percent.SetValue(100.001);
+    EXPECT_EQ(percent.text(), QStringLiteral("100,001%"));
+}
+
+TEST_F(OrderForm, HugeDiscount_KeepsTheFocusInTheDiscountAndStoresNothing)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    ui()->EdtPercDesconto->setFocus();
+    type(QStringLiteral("100,001"));
+    press(Qt::Key_Return); // on to the product code: the header is left
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O Desconto Máximo Permitido é de 10%")});
+    EXPECT_EQ(focus(), ui()->EdtPercDesconto);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
+}
+
+TEST_F(OrderForm, ApprovalBox_MovesOnlyBetweenZeroAndNinetyNine)
+{
+    struct Case
+    {
+        int status;
+        bool enabled;
+        bool tickedAtLoad;
+        bool tick; // the state the user leaves the box in
+        int saved;
+    };
+    const Case cases[] = {
+        {0, true, false, true, 99},
+        {99, true, true, false, 0},
+        {99, true, true, true, 99},
+        {2, false, false, false, 2},
+    };
+    DialogRecorder dialogs;
+    for (const Case &c : cases) {
+        exec(QStringLiteral("DELETE FROM PEDIDOS"));
+        storeOrder(50, c.status);
+        open(50);
+        ASSERT_EQ(form->State(), TStatePersistent::stUpdate);
+        EXPECT_EQ(ui()->CbkAguardaAprovacao->isEnabled(), c.enabled) << c.status;
+        EXPECT_EQ(ui()->CbkAguardaAprovacao->isChecked(), c.tickedAtLoad) << c.status;
+        if (c.enabled && c.tick != ui()->CbkAguardaAprovacao->isChecked()) {
+            ui()->CbkAguardaAprovacao->setFocus();
+            press(Qt::Key_Space);
+        }
+        press(Qt::Key_F2);
+        EXPECT_EQ(number(QStringLiteral("select STATUS from PEDIDOS where PEDIDO = 50")), c.saved) << c.status;
+        form->close();
+        form.reset();
+    }
+    EXPECT_EQ(TFrmPedido::StatusText(2), QStringLiteral("Em Produção"));
+    EXPECT_EQ(TFrmPedido::StatusText(99), QString());
+}
+
+TEST_F(OrderForm, SynchronizedOrder_IsReadOnlyAndLinesAreNotDeleted)
+{
+    storeOrder(60, 1, 1, 2);
+    exec(QStringLiteral("UPDATE PEDIDOS SET EXPORTACAO = '2026-12-01 10:20:30' WHERE PEDIDO = 60"));
+    DialogRecorder dialogs;
+    open(60);
+    EXPECT_TRUE(form->IsPedidoSincronizado());
+    EXPECT_FALSE(ui()->PanCabecalho->isEnabled());
+    EXPECT_FALSE(ui()->PanProdutos->isVisible());
+    EXPECT_FALSE(form->Action(QStringLiteral("ActSalvar"))->isEnabled());
+    EXPECT_FALSE(form->Action(QStringLiteral("ActExcluir"))->isEnabled());
+    EXPECT_FALSE(ui()->CbkAguardaAprovacao->isEnabled());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabSincronizado"))->text(),
+              QStringLiteral("Sincronizado em 01/12/2026 10:20:30"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabStatus"))->text(), QStringLiteral("Pedido Gerado"));
+    EXPECT_EQ(ui()->EdtQvrAdmAdmStatusSincroniza->text(), QStringLiteral("Sincronizado"));
+
+    ui()->DbgProdutos->setFocus();
+    ui()->DbgProdutos->selectRow(0);
+    press(Qt::Key_Delete);
+    press(Qt::Key_F3);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 60")), 2);
+
+    // An order sent but not yet confirmed is kept as sent, too.
+    storeOrder(61);
+    exec(QStringLiteral("UPDATE PEDIDOS SET PEDIDO_HASH_CODE = 'abc' WHERE PEDIDO = 61"));
+    form->close();
+    form.reset();
+    open(61);
+    EXPECT_FALSE(form->IsPedidoSincronizado());
+    EXPECT_FALSE(ui()->PanCabecalho->isEnabled());
+    EXPECT_FALSE(form->Action(QStringLiteral("ActSalvar"))->isEnabled());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabSincronizado"))->text(),
+              QStringLiteral("Envio aguardando confirmação"));
+}
+
+TEST_F(OrderForm, Deletion_RefusedWithDeliveriesAndADeliveryGivesItsLinesBack)
+{
+    storeOrder(100, 0, 0, 7);
+    storeOrder(120);
+    storeOrder(121, 0, 0, 2);
+    exec(QStringLiteral("INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('BONE', 1, 'U')"));
+    exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, "
+                        "VALOR_UNITARIO) VALUES (121, 2, 'BONE', 1, 2, 1.5)"));
+    exec(QStringLiteral("INSERT INTO PEDIDOS_DIVISAO (PEDIDO_ORIGEM, PEDIDO_DESTINO) VALUES (100, 120)"));
+    exec(QStringLiteral("INSERT INTO PEDIDOS_DIVISAO (PEDIDO_ORIGEM, PEDIDO_DESTINO) VALUES (100, 121)"));
+    DialogRecorder dialogs;
+    open(100);
+    press(Qt::Key_F3);
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts().at(1),
+              QStringLiteral("Operação Inválida! O Pedido Contém Entregas Vinculadas\nPedido(s): 120,121"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 100")), 1);
+    form->close();
+    form.reset();
+
+    open(121);
+    press(Qt::Key_F3);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 121")), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_DIVISAO where PEDIDO_DESTINO = 121")), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_DIVISAO")), 1);
+    QSqlQuery back(connection.GetDbxQuiveroRepres());
+    ASSERT_TRUE(back.exec(QStringLiteral("select SEQUENCIA, QUANTIDADE from PEDIDOS_ITENS where PEDIDO = 100 "
+                                         "and SEQUENCIA > 7 order by SEQUENCIA")));
+    QStringList lines;
+    while (back.next())
+        lines << back.value(0).toString() + QLatin1Char('x') + QString::number(back.value(1).toDouble());
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("8x1"), QStringLiteral("9x2")}));
+    EXPECT_EQ(text(QStringLiteral("select cast(QUANTIDADE as varchar(20)) || '/' || cast(VALOR_UNITARIO as "
+                                  "varchar(20)) from PEDIDOS_ITENS_GRADE where PEDIDO = 100 and SEQUENCIA = 9")),
+              QStringLiteral("2.0000/1.5000"))
+        << "the sizes and their surcharge go back with the line";
+}
+
+TEST_F(OrderForm, Deletion_OfADeliveryThatFailsHalfwayChangesNothing)
+{
+    storeOrder(100, 0, 0, 1);
+    storeOrder(121, 0, 0, 1);
+    exec(QStringLiteral("INSERT INTO PEDIDOS_DIVISAO (PEDIDO_ORIGEM, PEDIDO_DESTINO) VALUES (100, 121)"));
+    // The order row cannot go (something else still points at it), after the lines went back.
+    exec(QStringLiteral("CREATE TABLE TRAVA (PEDIDO INTEGER REFERENCES PEDIDOS (PEDIDO))"));
+    exec(QStringLiteral("INSERT INTO TRAVA (PEDIDO) VALUES (121)"));
+    DialogRecorder dialogs;
+    open(121);
+    press(Qt::Key_F3);
+    ASSERT_EQ(dialogs.texts().size(), 2) << "the question and the failure";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 121")), 1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 100")), 1)
+        << "no line given back";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_DIVISAO")), 1);
+    EXPECT_EQ(form->State(), TStatePersistent::stUpdate) << "the form keeps the order";
+}
+
+TEST_F(OrderForm, LockedDeliveryDate_WithoutDaysIsTheNextDay)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (9, 1)"));
+    open();
+    EXPECT_EQ(ui()->EdtEntrega->date(), QDate::currentDate().addDays(1));
+    EXPECT_FALSE(ui()->EdtEntrega->isEnabled());
+    EXPECT_FALSE(ui()->EdtValorUnitario->isEnabled()) << "prices are the table's unless configured";
+}
+
+TEST_F(OrderForm, FailedFirstInsert_LaterSaveInsertsTheOrder)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    ui()->DblFilial->setCurrentIndex(-1);
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("1"));
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Cnpj empresa não informado(a)."));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
+    EXPECT_EQ(form->State(), TStatePersistent::stUpdate) << "the number is taken";
+    const QString taken = form->EdtPrimaryKey()->text();
+
+    dialogs.requests.clear();
+    ui()->DblFilial->setCurrentIndex(0);
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("2"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = ") + taken), 1);
+    EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PEDIDO = ") + taken), 2);
+}
+
+TEST_F(OrderForm, LineWithASizeThatCannotBeStored_LeavesNeitherLineNorSizes)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    enterLine(QStringLiteral("BONE"), QStringLiteral("1")); // the order exists now
+    ASSERT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 1);
+    ui()->EdtCodigoProduto->setFocus();
+    type(QStringLiteral("CAMISETA"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    // A size position the product does not have, as a size window could leave it.
+    TMemTable *grades = form->Dmo()->CdsPedidoItemGrades();
+    grades->SetMasterSource(nullptr, QString());
+    grades->Append();
+    grades->FieldByName(QStringLiteral("PEDIDO"))->SetAsInteger(form->PedidoNumber());
+    grades->FieldByName(QStringLiteral("SEQUENCIA"))->SetAsInteger(2);
+    grades->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(QStringLiteral("CAMISETA"));
+    grades->FieldByName(QStringLiteral("GRADE"))->SetAsInteger(9);
+    grades->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(1);
+    grades->Post();
+    grades->SetMasterSource(itens(), TDmoPedido::GetIdxCdsPedidoItemGrades());
+    dialogs.requests.clear();
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().size(), 1) << "the failure is told";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 1) << "the line was not stored without sizes";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS_GRADE")), 0);
+    EXPECT_EQ(itens()->RecordCount(), 1) << "the screen shows what is stored";
+}
+
+TEST_F(OrderForm, PriceTableChange_RepricesTheStoredLinesAtOnce)
+{
+    storeOrder(70, 0, 0, 3);
+    exec(QStringLiteral("DELETE FROM PEDIDOS_ITENS WHERE PEDIDO = 70 AND SEQUENCIA = 2"));
+    DialogRecorder dialogs;
+    open(70);
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("200,00"));
+    chooseInLookup(ui()->EdtTabelaPreco, QStringLiteral("ATACADO"));
+    EXPECT_EQ(ui()->EdtTabelaPreco->text(), QStringLiteral("ATACADO"));
+    EXPECT_EQ(number(QStringLiteral("select TABELA from PEDIDOS where PEDIDO = 70")), 2);
+    EXPECT_EQ(number(QStringLiteral("select sum(VALOR_TOTAL) from PEDIDOS_ITENS where PEDIDO = 70")), 160);
+    EXPECT_EQ(itens()->FieldByName(QStringLiteral("VALOR_UNITARIO"))->AsFloat(), 40);
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("160,00"));
+}
+
+TEST_F(OrderForm, Keys_F5AndF6ShowTheirPagesAndRetornarAsksAfterChanges)
+{
+    storeOrder(80);
+    DialogRecorder dialogs(false);
+    open(80);
+    press(Qt::Key_F6);
+    EXPECT_EQ(ui()->PcPrincipal->currentWidget(), ui()->TbsOBS);
+    EXPECT_EQ(focus(), ui()->EdtObservacoes);
+    type(QStringLiteral("ENTREGAR PELA MANHA"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), ui()->EdtObservacoes) << "Enter stays in the memo";
+    press(Qt::Key_F5);
+    EXPECT_EQ(ui()->PcPrincipal->currentWidget(), ui()->TabProdutos);
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(dialogs.texts().value(0),
+              QStringLiteral("A(s) alteração(ões) do(a) \"Pedido\" não foram salvos. Deseja Finalizar ?"));
+    EXPECT_EQ(form->State(), TStatePersistent::stUpdate) << "No keeps the order open";
+}
+
+} // namespace
