@@ -1,0 +1,5 @@
+# The order form on a company of realistic size.
+add_executable(order_form_bench ${CMAKE_CURRENT_LIST_DIR}/order_form_bench.cpp)
+set_target_properties(order_form_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(order_form_bench PRIVATE qvr_app Qt6::Test qvr_compile_rules)
+add_dependencies(order_form_bench qvr_template_database)
