@@ -4,6 +4,7 @@
 #include "DBConnection.h"
 #include "DmoImages.h"
 #include "FrmAmbienteTrabalhoSelecao.h"
+#include "FrmCadastros.h"
 #include "FrmConsultas.h"
 #include "FrmEnvironmentSearch.h"
 #include "QVRDir.h"
@@ -95,6 +96,7 @@ void TFrmQuiveroRepresentantes::buildMenu()
         item->setEnabled(true);
         connect(item, &QToolButton::clicked, this, action);
     };
+    enable("CtbBarraLateralCategories0Items0Click", [] { TFrmCadastros::FrmCliente(TTypeFormOpen::foFormNormal, 0); });
     enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });
     // The synchronization window comes later; logging in already stores the representative's data.
     enable("CtbBarraLateralCategories2Items0Click", [this] { TFrmConsultas::frmLoginServidor(this); });

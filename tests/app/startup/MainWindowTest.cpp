@@ -76,7 +76,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
 {
     struct Item { const char *handler; const char *caption; bool enabled; };
     const Item items[] = {
-        {"CtbBarraLateralCategories0Items0Click", "Novo Cliente <C>", false},
+        {"CtbBarraLateralCategories0Items0Click", "Novo Cliente <C>", true},
         {"CtbBarraLateralCategories0Items1Click", "Novo Pedido <P>", false},
         {"CtbBarraLateralCategories1Items0Click", "Clientes", true},
         {"CtbBarraLateralCategories2Items1Click", "Produtos", true},
@@ -104,8 +104,11 @@ TEST_F(MainWindow, Keys_CAndPAreShortcutsOtherKeysPassOn)
 {
     struct Case { const char *text; bool used; };
     const Case cases[] = {{"c", true}, {"C", true}, {"p", true}, {"P", true}, {"x", false}, {"1", false}, {"", false}, {"cc", false}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        // "C" opens the customer form, closed again at once.
+        NextModal form([](QWidget *modal) { modal->close(); });
         EXPECT_EQ(window->FormKeyPress(QString::fromLatin1(c.text)), c.used) << c.text;
+    }
 }
 
 TEST_F(MainWindow, CloseConfirmation_NoKeepsTheWindowYesCloses)
