@@ -5,6 +5,7 @@
 #include "DmoImages.h"
 #include "FrmCadastros.h"
 #include "FrmCliente.h"
+#include "FrmConsultas.h"
 #include "FrmQuiveroRepresentantes.h"
 #include "NextModal.h"
 #include "ui_FrmCliente.h"
@@ -847,4 +848,33 @@ TEST_F(CustomerForm, SocialButtons_OpenOnlyProfilesAndWebAddresses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.opened().size() >= expected.size(); }, 20000));
     QTest::qWait(200);
     EXPECT_EQ(browser.opened(), expected);
+}
+
+TEST_F(CustomerForm, BrowsingCustomers_DoubleClickOpensTheFormOnThatCustomer)
+{
+    QString shown;
+    bool lookupStaysOpen = false;
+    NextModal browse([&](QWidget *lookup) {
+        ASSERT_TRUE(QTest::qWaitFor([lookup] { return QApplication::activeWindow() == lookup; }));
+        auto *grid = lookup->findChild<QTableView *>(QStringLiteral("DbgConsultas"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        NextModal form([&](QWidget *modal) {
+            ASSERT_TRUE(QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }));
+            shown = edit(modal, QStringLiteral("EdtPrimaryKey"))->text() + QLatin1Char(' ')
+                + edit(modal, QStringLiteral("EdtFantasia"))->text();
+            pressOnFocus(Qt::Key_F4);
+        });
+        // A double-click is a click and then the double-click event, as the system sends them.
+        const QPoint row = grid->visualRect(grid->model()->index(1, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        EXPECT_TRUE(form.seen);
+        lookupStaysOpen = lookup->isVisible();
+        lookup->close();
+    });
+    TFrmConsultas::FrmClientesConsulta(nullptr);
+    ASSERT_TRUE(browse.seen);
+    EXPECT_EQ(shown, QStringLiteral("13 TREZE"));
+    EXPECT_TRUE(lookupStaysOpen);
 }
