@@ -183,7 +183,6 @@ void TFrmCliente::ClearForm()
     FCliente->Default();
     FTelefone->Default();
     FEndereco->Default();
-    EdtPrimaryKey()->setFocus();
 }
 
 void TFrmCliente::NewRecord()
@@ -442,32 +441,35 @@ bool TFrmCliente::SaveRecord()
 
     const bool inserting = FState == TStatePersistent::stInsert;
     const int codigo = inserting ? int(m_clientes->Sequence(1)) : TQvrLibCmmFuncoes::ToInteger(EdtPrimaryKey()->text());
-    FCliente->SetCliente(codigo);
-    FCliente->SetPessoa(PessoaCode(ui->CmbPessoa->currentIndex()));
-    FCliente->SetFantasia(ui->EdtFantasia->text());
-    FCliente->SetRazaoSocial(ui->EdtRazaoSocial->text());
-    FCliente->SetCnpj(ui->EdtCnpj->text());
-    FCliente->SetIe(ui->EdtIE->text());
-    FCliente->SetIm(ui->EdtIM->text());
-    FCliente->SetVendedor(TDbaListConfiguracoes::GetInstance()->GetCfgPedidoVendedorPadrao());
-    FCliente->SetContato(ui->EdtContato->text());
-    FCliente->SetEmail(ui->EdtEmail->text());
-    FCliente->SetHttp(ui->EdtHttp->text());
-    FCliente->SetObservacoes(ui->EdtObservacoes->toPlainText());
-    FCliente->SetDataUpdate(TQvrDateTime::Now());
-    FCliente->SetQvradmCliente(TQvrLibCmmFuncoes::ToInteger(ui->EdtQvrAdmCodigoCliente->text()));
-    FCliente->SetFacebook(ui->EdtFacebook->text());
-    FCliente->SetInstagram(ui->EdtInstagram->text());
-    FCliente->SetTwitter(ui->EdtTwitter->text());
+    // The loaded record keeps the stored values (situation, limits, the document to restore).
+    TObjClientes cliente(*FCliente);
+    cliente.SetCliente(codigo);
+    cliente.SetPessoa(PessoaCode(ui->CmbPessoa->currentIndex()));
+    cliente.SetFantasia(ui->EdtFantasia->text());
+    cliente.SetRazaoSocial(ui->EdtRazaoSocial->text());
+    cliente.SetCnpj(ui->EdtCnpj->text());
+    cliente.SetIe(ui->EdtIE->text());
+    cliente.SetIm(ui->EdtIM->text());
+    cliente.SetVendedor(TDbaListConfiguracoes::GetInstance()->GetCfgPedidoVendedorPadrao());
+    cliente.SetContato(ui->EdtContato->text());
+    cliente.SetEmail(ui->EdtEmail->text());
+    cliente.SetHttp(ui->EdtHttp->text());
+    cliente.SetObservacoes(ui->EdtObservacoes->toPlainText());
+    cliente.SetDataUpdate(TQvrDateTime::Now());
+    cliente.SetQvradmCliente(TQvrLibCmmFuncoes::ToInteger(ui->EdtQvrAdmCodigoCliente->text()));
+    cliente.SetFacebook(ui->EdtFacebook->text());
+    cliente.SetInstagram(ui->EdtInstagram->text());
+    cliente.SetTwitter(ui->EdtTwitter->text());
     if (inserting) {
-        FCliente->SetClienteSituacao(1);
-        FCliente->SetLimiteTotal(0);
-        FCliente->SetLimiteUtilizado(0);
-        FCliente->SetLimiteDisponivel(0);
+        cliente.SetClienteSituacao(1);
+        cliente.SetLimiteTotal(0);
+        cliente.SetLimiteUtilizado(0);
+        cliente.SetLimiteDisponivel(0);
     }
 
     // The customer, its phones and its addresses are written whole or not at all.
-    m_clientes->SetMessageError(QString());
+    TDbaClientes clientes;
+    clientes.SetObject(&cliente);
     m_telefones->SetMessageError(QString());
     m_enderecos->SetMessageError(QString());
     TDbaTransaction transaction;
@@ -475,7 +477,7 @@ bool TFrmCliente::SaveRecord()
         FMessageError = transaction.Error();
         return false;
     }
-    bool saved = inserting ? m_clientes->Insert() : m_clientes->Update();
+    bool saved = inserting ? clientes.Insert() : clientes.Update();
     saved = saved && writePhone(1, codigo, ui->EdtTelefoneDDD, ui->EdtTelefoneNumero)
         && writePhone(2, codigo, ui->EdtFaxDDD, ui->EdtFaxNumero)
         && writePhone(3, codigo, ui->EdtCelularDDD, ui->EdtCelularNumero);
@@ -491,7 +493,7 @@ bool TFrmCliente::SaveRecord()
     }
     transaction.Rollback();
     for (const QString &message :
-        { m_clientes->MessageError(), m_telefones->MessageError(), m_enderecos->MessageError(), transaction.Error() }) {
+        { clientes.MessageError(), m_telefones->MessageError(), m_enderecos->MessageError(), transaction.Error() }) {
         if (FMessageError.isEmpty() && !message.isEmpty())
             FMessageError = message;
     }
