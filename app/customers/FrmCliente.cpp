@@ -109,17 +109,15 @@ TFrmCliente::TFrmCliente(QWidget *parent)
     m_enderecos->SetObject(FEndereco.get());
 
     m_addresses = {
-        { kEnderPrincipal, ui->TabEnderPrincipal, ui->EdtEnderCep, ui->EdtEnderLogradouro, ui->EdtEnderNumero,
-            ui->EdtEnderComplemento, ui->EdtEnderBairro, ui->EdtEnderCidade, ui->EdtEnderUF, ui->LabEnderLogradouro,
-            ui->LabEnderNumero, ui->LabEnderBairro, ui->LabEnderCidade, ui->LabEnderUF },
-        { kEnderCobranca, ui->TabEnderCobranca, ui->EdtEnderCobCep, ui->EdtEnderCobLograd, ui->EdtEnderCobNumero,
-            ui->EdtEnderCobComplem, ui->EdtEnderCobBairro, ui->EdtEnderCobCidade, ui->EdtEnderCobUF,
-            ui->LabEnderCobLograd, ui->LabEnderCobNumero, ui->LabEnderCobBairro, ui->LabEnderCobCidade,
-            ui->LabEnderCobUF },
-        { kEnderEntrega, ui->TabEnderEntrega, ui->EdtEnderEntCep, ui->EdtEnderEntLograd, ui->EdtEnderEntNumero,
-            ui->EdtEnderEntComplem, ui->EdtEnderEntBairro, ui->EdtEnderEntCidade, ui->EdtEnderEntUF,
-            ui->LabEnderEntLograd, ui->LabEnderEntNumero, ui->LabEnderEntBairro, ui->LabEnderEntCidade,
-            ui->LabEnderEntUF },
+        { kEnderPrincipal, ui->EdtEnderCep, ui->EdtEnderLogradouro, ui->EdtEnderNumero, ui->EdtEnderComplemento,
+            ui->EdtEnderBairro, ui->EdtEnderCidade, ui->EdtEnderUF, ui->LabEnderLogradouro, ui->LabEnderNumero,
+            ui->LabEnderBairro, ui->LabEnderCidade, ui->LabEnderUF },
+        { kEnderCobranca, ui->EdtEnderCobCep, ui->EdtEnderCobLograd, ui->EdtEnderCobNumero, ui->EdtEnderCobComplem,
+            ui->EdtEnderCobBairro, ui->EdtEnderCobCidade, ui->EdtEnderCobUF, ui->LabEnderCobLograd,
+            ui->LabEnderCobNumero, ui->LabEnderCobBairro, ui->LabEnderCobCidade, ui->LabEnderCobUF },
+        { kEnderEntrega, ui->EdtEnderEntCep, ui->EdtEnderEntLograd, ui->EdtEnderEntNumero, ui->EdtEnderEntComplem,
+            ui->EdtEnderEntBairro, ui->EdtEnderEntCidade, ui->EdtEnderEntUF, ui->LabEnderEntLograd,
+            ui->LabEnderEntNumero, ui->LabEnderEntBairro, ui->LabEnderEntCidade, ui->LabEnderEntUF },
     };
 
     TDigitsValidator::Apply(EdtPrimaryKey());

@@ -60,7 +60,6 @@ private:
     // The controls of one address page.
     struct TAddressControls {
         int Tipo;
-        QWidget *Page;
         QLineEdit *Cep, *Lograd, *Numero, *Complem, *Bairro, *Cidade, *UF;
         QLabel *LabLograd, *LabNumero, *LabBairro, *LabCidade, *LabUF;
     };
