@@ -5,6 +5,7 @@
 #include "DbaClientes.h"
 #include "DbaEnderecos.h"
 #include "DbaTelefones.h"
+#include "FrmCadastros.h"
 #include "MemField.h"
 
 #include <QFormLayout>
@@ -255,6 +256,12 @@ bool TFrmClientesConsulta::SelectRecord()
 
 bool TFrmClientesConsulta::OpenRecord()
 {
-    // The customer form comes with the customer registration; until then browsing stays here.
+    // Browsing: the customer form opens over the list, which stays open.
+    if (AbreCadastro() && Lista() && !Lista()->IsEmpty()) {
+        TFrmCadastros::FrmCliente(TTypeFormOpen::foFormNormal,
+                                  Lista()->FieldByName(QStringLiteral("CLIENTE"))->Value().toInt());
+        // The list takes the keyboard back, also where no window manager hands it over.
+        activateWindow();
+    }
     return AbreCadastro();
 }

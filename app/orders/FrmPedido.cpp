@@ -22,6 +22,7 @@
 #include "DbaTransaction.h"
 #include "DigitsValidator.h"
 #include "DmoPedido.h"
+#include "FrmCadastros.h"
 #include "FrmConsultas.h"
 #include "LookupBinding.h"
 #include "MemField.h"
@@ -180,7 +181,6 @@ TFrmPedido::TFrmPedido(QWidget *parent)
     ui->EdtValorUnitario->SetDecimals(2);
     ui->EdtCodigoProduto->setMaxLength(50);
     ui->EdtObservacoes->setTabChangesFocus(true);
-    ui->BtnInserirCliente->setEnabled(false);
     // The packing list and the confirmation e-mail are not part of this version yet.
     ui->BtnRomaneio->setEnabled(false);
     ui->BtnEnviarEmail->setEnabled(false);
@@ -1090,7 +1090,16 @@ void TFrmPedido::openCustomerLookup()
 
 void TFrmPedido::openCustomerForm()
 {
-    // The customer form comes with the customer registration.
+    const qint64 saved = TFrmCadastros::FrmCliente(TTypeFormOpen::foFormNormal, qMax(0, FCliente->GetCliente()));
+    // A customer registered for an order without one is the order's at once; a chosen
+    // customer is never replaced behind the representative's back.
+    if (saved <= 0 || !FCliente->GetCnpj().isEmpty() || FState == TStatePersistent::stEmpty)
+        return;
+    *FCliente = TObjClientes();
+    FCliente->SetCliente(int(saved));
+    if (FPersCliente->Select())
+        ui->EdtCliente->setText(FCliente->GetRazaoSocial());
+    CheckClienteSituacao();
 }
 
 void TFrmPedido::openCondicaoLookup()

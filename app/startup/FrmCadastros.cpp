@@ -1,8 +1,20 @@
 #include "FrmCadastros.h"
 
+#include "FrmCliente.h"
 #include "FrmPedido.h"
 
 #include <QApplication>
+
+qint64 TFrmCadastros::FrmCliente(TTypeFormOpen FormType, qint64 CodigoCliente)
+{
+    if (FormType != TTypeFormOpen::foFormNormal)
+        return 0;
+    TFrmCliente form(QApplication::activeWindow());
+    if (CodigoCliente > 0)
+        form.SetPrimaryKey(CodigoCliente);
+    form.exec();
+    return form.CodigoSalvo();
+}
 
 void TFrmCadastros::FrmPedido(TTypeFormOpen FormType, int AId, bool IsFormClose)
 {

@@ -96,6 +96,7 @@ void TFrmQuiveroRepresentantes::buildMenu()
         item->setEnabled(true);
         connect(item, &QToolButton::clicked, this, action);
     };
+    enable("CtbBarraLateralCategories0Items0Click", [] { TFrmCadastros::FrmCliente(TTypeFormOpen::foFormNormal, 0); });
     enable("CtbBarraLateralCategories0Items1Click",
            [] { TFrmCadastros::FrmPedido(TTypeFormOpen::foFormNormal, 0, false); });
     enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });

@@ -408,8 +408,14 @@ TEST_F(Lookups, BrowseLists_DoubleClickStaysEnterCloses)
                 window->close();
                 return;
             }
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               grid->visualRect(grid->model()->index(0, 1)).center());
+            // Browsing customers, a double-click opens the customer form over the list.
+            NextModal customerForm([](QWidget *form) { form->close(); });
+            // A double-click is a click and then the double-click event, as the system sends them.
+            const QPoint row = grid->visualRect(grid->model()->index(0, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+            EXPECT_EQ(customerForm.seen, title == QStringLiteral("Clientes"));
+            EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
             openAfterDoubleClick = window->isVisible();
             if (!openAfterDoubleClick)
                 return;

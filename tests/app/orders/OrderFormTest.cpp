@@ -30,6 +30,7 @@ namespace {
 
 const char *const kFixture[] = {
     "DELETE FROM FILIAIS", // the placeholder branch a first synchronization replaces
+    "ALTER SEQUENCE SEQ_CLIENTES RESTART WITH 100", // past the customers below
     "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
     "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (2, 'ATACADO')",
     "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
@@ -880,6 +881,69 @@ TEST_F(OrderForm, PriceTableChange_RepricesTheStoredLinesAtOnce)
     EXPECT_EQ(number(QStringLiteral("select sum(VALOR_TOTAL) from PEDIDOS_ITENS where PEDIDO = 70")), 160);
     EXPECT_EQ(itens()->FieldByName(QStringLiteral("VALOR_UNITARIO"))->AsFloat(), 40);
     EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("160,00"));
+}
+
+TEST_F(OrderForm, InserirNovoCliente_ANewShopBecomesTheCustomerOfAnOrderWithoutOne)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    // Registers a shop in the customer form, saves it (F2) and closes it (F4).
+    const auto registerShop = [](QWidget *customerForm) {
+        const auto closeLeftOpen = qScopeGuard([customerForm] {
+            if (customerForm->isVisible())
+                customerForm->close();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([customerForm] { return QApplication::activeWindow() == customerForm; }));
+        auto *key = customerForm->findChild<QLineEdit *>(QStringLiteral("EdtPrimaryKey"));
+        ASSERT_NE(key, nullptr);
+        QTest::keyClick(key, Qt::Key_Tab);
+        const std::pair<const char *, const char *> fields[] = {
+            {"EdtCnpj", "06048025000141"}, {"EdtIE", "isento"}, {"EdtFantasia", "loja da estrada"},
+            {"EdtRazaoSocial", "estrada comercio ltda"}, {"EdtEmail", "compras@estrada.com.br"},
+            {"EdtTelefoneDDD", "44"}, {"EdtTelefoneNumero", "32251234"}, {"EdtEnderCep", "87020000"},
+            {"EdtEnderLogradouro", "rodovia 376"}, {"EdtEnderNumero", "1000"}, {"EdtEnderBairro", "centro"},
+            {"EdtEnderCidade", "maringa"}, {"EdtEnderUF", "pr"},
+        };
+        for (const auto &[name, value] : fields) {
+            auto *field = customerForm->findChild<QLineEdit *>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), field) << name;
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, QString::fromLatin1(value));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    };
+    {
+        NextModal customerForm(registerShop);
+        click(ui()->BtnInserirCliente);
+        ASSERT_TRUE(customerForm.seen);
+    }
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ESTRADA COMERCIO LTDA"));
+    chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
+    chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
+    ui()->EdtEntrega->setDate(QDate::currentDate().addDays(3));
+    enterLine(QStringLiteral("BONE"), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("select CNPJ_CLIENTE from PEDIDOS")), QStringLiteral("06.048.025/0001-41"));
+
+    // With a customer chosen, the form only shows it; the order keeps its customer.
+    {
+        NextModal customerForm([](QWidget *customer) {
+            EXPECT_TRUE(QTest::qWaitFor([customer] { return QApplication::activeWindow() == customer; }));
+            auto *razao = customer->findChild<QLineEdit *>(QStringLiteral("EdtRazaoSocial"));
+            EXPECT_TRUE(razao && razao->text() == QStringLiteral("ESTRADA COMERCIO LTDA"));
+            customer->close();
+        });
+        click(ui()->BtnInserirCliente);
+        ASSERT_TRUE(customerForm.seen);
+    }
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ESTRADA COMERCIO LTDA"));
 }
 
 TEST_F(OrderForm, Keys_F5AndF6ShowTheirPagesAndRetornarAsksAfterChanges)

@@ -76,7 +76,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
 {
     struct Item { const char *handler; const char *caption; bool enabled; };
     const Item items[] = {
-        {"CtbBarraLateralCategories0Items0Click", "Novo Cliente <C>", false},
+        {"CtbBarraLateralCategories0Items0Click", "Novo Cliente <C>", true},
         {"CtbBarraLateralCategories0Items1Click", "Novo Pedido <P>", true},
         {"CtbBarraLateralCategories1Items0Click", "Clientes", true},
         {"CtbBarraLateralCategories2Items1Click", "Produtos", true},
