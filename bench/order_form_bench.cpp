@@ -140,7 +140,8 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             TFrmPedido form;
             form.show();
-            QTest::qWaitForWindowActive(&form);
+            if (!QTest::qWaitForWindowActive(&form))
+                return 1;
             QLineEdit *key = form.EdtPrimaryKey();
             key->setText(QString::number(kBigOrder));
             QElapsedTimer timer;

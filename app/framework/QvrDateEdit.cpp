@@ -1,6 +1,7 @@
 #include "QvrDateEdit.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 TQvrDateEdit::TQvrDateEdit(QWidget *parent)
@@ -23,4 +24,21 @@ void TQvrDateEdit::mousePressEvent(QMouseEvent *event)
         const QSignalBlocker quiet(calendar);
         calendar->setSelectedDate(QDate::currentDate());
     }
+}
+
+void TQvrDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    // Typing starts at the day, whichever part was edited last.
+    setSelectedSection(QDateTimeEdit::DaySection);
+}
+
+void TQvrDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    // The blank of an empty date takes no digits; today is the pattern they overwrite.
+    if (IsEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        setDate(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    QDateEdit::keyPressEvent(event);
 }

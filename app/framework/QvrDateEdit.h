@@ -3,6 +3,7 @@
 #include <QDateEdit>
 
 // The screens' date field: dd/MM/yyyy with a calendar popup, day 0 (30/12/1899) shown blank.
+// Typed as the digits of a date, "24122026", from the day on.
 class TQvrDateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -16,4 +17,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

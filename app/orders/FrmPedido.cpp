@@ -243,7 +243,7 @@ void TFrmPedido::setupGrids()
             style.Bold = true;
     });
     ui->DbgProdutos->setModel(m_itensModel);
-    const int widths[] = {40, 110, 130, 40, 70, 100, 100, 80, 120, 45};
+    const int widths[] = {40, 100, 130, 35, 60, 90, 90, 75, 110, 40};
     FDbgProdutosWidth = 60;
     for (int column = 0; column < int(std::size(widths)); ++column) {
         ui->DbgProdutos->setColumnWidth(column, widths[column]);
@@ -1002,7 +1002,16 @@ bool TFrmPedido::SaveItem(int ASequencia)
     itens->FieldByName(QStringLiteral("VALOR_TOTAL"))->SetAsFloat(unitario * quantidade);
     itens->FieldByName(QStringLiteral("TOTAL_ACRESCIMO"))->SetAsFloat(totalAcrescimo);
     itens->FieldByName(QStringLiteral("TIPO_ENTREGA_ITEM"))->SetAsInteger(FProduto->GetTipoEntrega());
+    QString termo;
+    int dias = 0;
+    if (TDAOProdutos::GetTipoEntregaItem(FProduto->GetTipoEntrega(), termo, dias)) {
+        itens->FieldByName(QStringLiteral("TEITEM_DESCRICAO"))->SetAsString(termo);
+        itens->FieldByName(QStringLiteral("TEITEM_DIAS_ENTREGA"))->SetAsInteger(dias);
+    }
+    // The caller refreshes the totals once the line is in, with the credit check.
+    itens->SetAfterPost({});
     itens->Post();
+    itens->SetAfterPost([this](TMemTable &) { UpdateTotals(false); });
     grades->SetMasterSource(itens, TDmoPedido::GetIdxCdsPedidoItemGrades());
     grades->First();
     return true;

@@ -195,3 +195,16 @@ bool TDAOProdutos::ImagemProduto(const QString &AProdutoID, const QString &AImag
         { QStringLiteral("update or insert into PRODUTO_IMAGENS values(?,?) matching(PRODUTO)"),
             { text(AProdutoID.trimmed()), picture.decoded } });
 }
+
+bool TDAOProdutos::GetTipoEntregaItem(int ATipoEntrega, QString &ADescricao, int &ADias)
+{
+    std::unique_ptr<QSqlQuery> term = TDbaStatement::Open(
+        { QStringLiteral("select TEITEM_DESCRICAO, TEITEM_DIAS_ENTREGA from TIPOS_ENTREGAS_ITEM"
+                         " where TIPO_ENTREGA_ITEM = ?"),
+            { ATipoEntrega } });
+    if (!term->next())
+        return false;
+    ADescricao = term->value(0).toString();
+    ADias = term->value(1).toInt();
+    return true;
+}

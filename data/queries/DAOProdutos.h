@@ -25,6 +25,8 @@ public:
     static QString GetDescricao(const QString &AProdutoID);
     // Each delivery term of the order's products with its date, "Term (n dias): dd/mm/yyyy".
     static QString GetEntregas(int APedidoID);
+    // The description and days of a delivery term; false when there is no such term.
+    static bool GetTipoEntregaItem(int ATipoEntrega, QString &ADescricao, int &ADias);
 
     static bool SalvarEstoque(const QString &AProdutoID, int APosicaoGrade, int AFiliaID, double ASaldoEstoque);
     static bool ExcluirEstoque(const QString &AProdutoID, int AFiliaID);

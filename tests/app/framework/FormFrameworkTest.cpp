@@ -4,6 +4,7 @@
 #include "FrmFormBaseSearch.h"
 #include "MemField.h"
 #include "MemTable.h"
+#include "QvrDateEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -402,4 +403,40 @@ TEST(FormBaseSearch, BlanksDoNotSearchTextSearchesAfterThePause)
     EXPECT_EQ(form.TmrSearch()->interval(), 400);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.searches == 1; }, 3000));
     EXPECT_FALSE(form.TmrSearch()->isActive());
+}
+
+TEST(DateEdit, TypedDigitsFillDayMonthAndYear_AlsoInAnEmptyField)
+{
+    struct Case
+    {
+        QDate start; // invalid: empty
+        const char *typed;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {QDate(), "24122026", QDate(2026, 12, 24)},
+        {QDate(2026, 3, 5), "01022027", QDate(2027, 2, 1)},
+        {QDate(2026, 3, 5), "", QDate(2026, 3, 5)},
+    };
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *date = new TQvrDateEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(date);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Case &c : cases) {
+        if (c.start.isValid())
+            date->setDate(c.start);
+        else
+            date->Clear();
+        // The cursor was left in the year, as after earlier typing.
+        date->setSelectedSection(QDateTimeEdit::YearSection);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(date->date(), c.expected) << c.typed;
+    }
 }

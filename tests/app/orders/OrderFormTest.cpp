@@ -235,6 +235,10 @@ TEST_F(OrderForm, WholeOrderByKeyboard_StoresHeaderLinesAndNumber)
     TDBConnection::GetCMDInt32(QStringLiteral("select gen_id(SEQ_PEDIDOS, 1) from RDB$DATABASE"));
 
     fillHeader();
+    ui()->EdtEntrega->Clear();
+    ui()->EdtEntrega->setFocus();
+    type(QDate::currentDate().addDays(10).toString(QStringLiteral("ddMMyyyy")));
+    EXPECT_EQ(ui()->EdtEntrega->date(), QDate::currentDate().addDays(10));
     EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA"));
     EXPECT_EQ(ui()->EdtCondPgto->text(), QStringLiteral("30 DIAS"));
     EXPECT_EQ(ui()->EdtTipoCobranca->text(), QStringLiteral("BOLETO"));
@@ -281,6 +285,8 @@ TEST_F(OrderForm, WholeOrderByKeyboard_StoresHeaderLinesAndNumber)
     EXPECT_TRUE(ui()->EdtEntregas->toPlainText().contains(QStringLiteral("PROGRAMADO")));
     EXPECT_EQ(itens()->FieldByName(QStringLiteral("PRODUTO"))->AsString(), QStringLiteral("BONE"))
         << "the newest line shows first";
+    EXPECT_EQ(itens()->FieldByName(QStringLiteral("TEITEM_DESCRICAO"))->AsString(), QStringLiteral("PRONTA ENTREGA"));
+    EXPECT_EQ(itens()->ValueAt(1, QStringLiteral("TEITEM_DIAS_ENTREGA")).toInt(), 30);
 
     press(Qt::Key_F2);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
