@@ -111,6 +111,7 @@ void TDBConnection::closeLocalDatabase()
         db.close();
     }
     m_transactionDepth = 0;
+    m_savepointDepths.clear();
     m_rollbackOnly = false;
 }
 
@@ -172,6 +173,8 @@ bool TDBConnection::CommitTransaction()
 {
     if (m_transactionDepth == 0)
         return false;
+    if (!m_savepointDepths.empty() && m_savepointDepths.back() == m_transactionDepth)
+        return endSavepoint(!m_rollbackOnly);
     if (--m_transactionDepth > 0)
         return !m_rollbackOnly;
     QSqlDatabase db = GetDbxQuiveroRepres();
@@ -188,12 +191,50 @@ void TDBConnection::RollbackTransaction()
 {
     if (m_transactionDepth == 0)
         return;
+    if (!m_savepointDepths.empty() && m_savepointDepths.back() == m_transactionDepth) {
+        endSavepoint(false);
+        return;
+    }
     if (--m_transactionDepth > 0) {
         m_rollbackOnly = true;
         return;
     }
     m_rollbackOnly = false;
     GetDbxQuiveroRepres().rollback();
+}
+
+bool TDBConnection::StartSavepoint()
+{
+    if (m_transactionDepth == 0 || m_rollbackOnly)
+        return false;
+    const int depth = m_transactionDepth + 1;
+    QSqlQuery query(GetDbxQuiveroRepres());
+    if (!query.exec(QStringLiteral("SAVEPOINT QVR_SP%1").arg(depth))) {
+        m_transactionError = query.lastError().text().trimmed();
+        return false;
+    }
+    m_transactionDepth = depth;
+    m_savepointDepths.push_back(depth);
+    return true;
+}
+
+bool TDBConnection::endSavepoint(bool keep)
+{
+    const int depth = m_transactionDepth;
+    m_savepointDepths.pop_back();
+    --m_transactionDepth;
+    if (keep)
+        return true; // the engine frees it with the transaction, or when the name is used again
+    QSqlQuery query(GetDbxQuiveroRepres());
+    if (query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT QVR_SP%1").arg(depth))) {
+        m_rollbackOnly = false;
+        m_transactionError = kRolledBack;
+    } else {
+        // What the savepoint covered could not be undone: only the whole transaction can be.
+        m_rollbackOnly = true;
+        m_transactionError = query.lastError().text().trimmed();
+    }
+    return false;
 }
 
 TDatabaseError TDBConnection::ReadError(const QSqlQuery &AQuery)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBackOfficeConnection;
 class TUpdateProgress;
@@ -56,6 +57,8 @@ public:
     int DB_Port() const { return FDB_Port; }
     int CompanyID() const { return FCompanyID; }
     double DateLastSync() const { return FDateLastSync; }
+    // After a synchronization stored its moment in the environment.
+    void SetDateLastSync(double value) { FDateLastSync = value; }
     QString UserName() const { return FUserName; }
     QString DB_Database() const { return FDB_Database; }
     int PriceTableDefault() const { return FPriceTableDefault; }
@@ -79,6 +82,11 @@ public:
     bool CommitTransaction();
     // Ends one level; the outermost one rolls everything back.
     void RollbackTransaction();
+    // A level inside the open transaction that is undone on its own (a savepoint): when
+    // a part of it fails, ending it rolls back to where it began and the transaction goes
+    // on. False, with nothing begun, when no transaction is open, it is already bound to
+    // roll back, or the engine refuses.
+    bool StartSavepoint();
     bool InTransaction() const { return m_transactionDepth > 0; }
     // The open transaction can only end in a rollback: a part of it failed.
     bool IsRollbackOnly() const { return m_rollbackOnly; }
@@ -120,6 +128,7 @@ public:
     static QString DSAdmErrorText(const QString &message);
 
 private:
+    bool endSavepoint(bool keep);
     void loadEnvironment();
     void openLocalDatabase();
     void updateSchema();
@@ -130,6 +139,7 @@ private:
     bool FMasterUser = false;
     bool FTransQvrAdm = false;
     int m_transactionDepth = 0;
+    std::vector<int> m_savepointDepths; // levels that are savepoints, innermost last
     bool m_rollbackOnly = false;
     QString m_transactionError;
     int FEnvironmentID = 0;

@@ -1,5 +1,6 @@
 #include "DbaListPedidos.h"
 
+#include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DatabaseError.h"
 #include "DbaReadScope.h"
@@ -423,6 +424,12 @@ std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetExportarPedidoCds()
 {
     TDbaReadScope read;
     return std::unique_ptr<TDataSetVirtual>(TDataSetVirtual::ToDataSet(nullptr, GetExportarPedido()));
+}
+
+int TDbaListPedidos::GetExportarPedidoCount()
+{
+    return TDBConnection::GetCMDInt32(
+        QStringLiteral("select count(*) from VWS_PEDIDOS PE where PE.QVRADM_SINCRONIZADO = 0 and PE.CODIGO_STATUS <> 99"));
 }
 
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItens(int Pedido)

@@ -44,6 +44,8 @@ public:
     // Orders still to send: not synchronized and not awaiting approval.
     std::unique_ptr<QSqlQuery> GetExportarPedido();
     std::unique_ptr<TDataSetVirtual> GetExportarPedidoCds();
+    // How many orders GetExportarPedido would send; 0 when it cannot be read.
+    static int GetExportarPedidoCount();
     // The order's items, one line per product and unit price.
     std::unique_ptr<QSqlQuery> GetExportarPedidoItens(int Pedido);
     // The product's quantities per grade position ("gd01" ...) in the order.

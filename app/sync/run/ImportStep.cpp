@@ -1,0 +1,67 @@
+#include "ImportStep.h"
+
+#include "DataSetVirtual.h"
+#include "DbaPersistBase.h"
+#include "MemField.h"
+#include "ObjBase.h"
+#include "RowBatch.h"
+#include "SyncLog.h"
+#include "SyncRunReport.h"
+
+int RunImportStep(const TImportStep &step, TImportContext &context)
+{
+    if (!step.Quiet)
+        context.Report.SetStatusText(QStringLiteral("Filtrando Dados do Servidor. Aguarde..."));
+    std::unique_ptr<TDataSetVirtual> rows = step.Fetch();
+    const int count = rows ? rows->RecordCount() : 0;
+    const QString header = step.Quiet ? QString() : step.Header.arg(count);
+    if (!step.Quiet) {
+        context.Report.AddStatusLine(header);
+        if (step.HeaderToLog)
+            context.Log.Add(header);
+        if (step.HeaderToStatusText)
+            context.Report.SetStatusText(header);
+    }
+
+    TObjBase &record = *step.Record;
+    step.Table->SetObject(&record);
+    // Columns are looked up once: a reply without one of them ends the step here.
+    std::vector<std::pair<TMemField *, int>> fields;
+    if (count > 0) {
+        for (const auto &[column, index] : step.Columns)
+            fields.emplace_back(rows->FieldByName(column), index);
+        rows->First();
+    }
+
+    TRowBatch batch(context.Connection, context.RowsPerTransaction);
+    for (int i = 1; i <= count; ++i, rows->Next()) {
+        record.Default();
+        for (const auto &[field, index] : fields)
+            record.SetValue(index, field->Value());
+        if (step.Fill)
+            step.Fill(*rows, record);
+        const QString label = step.Label ? step.Label(record) : header;
+        const bool written = batch.Row([&] {
+            const bool found = step.Table->Select(false);
+            const bool update = step.UpdateWhen ? step.UpdateWhen(found, record) : found;
+            return update ? step.Table->Update() : step.Table->Insert();
+        });
+        if (!written && step.LogFailures)
+            context.Log.Add(label + QStringLiteral(" -> ") + step.Table->MessageError());
+        if (step.AfterRow) {
+            batch.Row([&] {
+                step.AfterRow(record);
+                return true;
+            });
+        }
+        if (!step.Quiet)
+            context.Report.SetStatusText(label + QStringLiteral("  (%1/%2)").arg(i).arg(count));
+    }
+    batch.Commit();
+
+    if (step.EmptyLogAtEnd)
+        context.Log.Add(QString());
+    if (step.StepProgress)
+        context.Report.StepProgress();
+    return count;
+}
