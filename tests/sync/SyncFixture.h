@@ -126,7 +126,7 @@ protected:
                 {QString::fromLatin1(kProduto), position, sizes.at(position - 1)});
     }
 
-    // A pending order of the customer with one line of the product: quantities per
+    // A pending order of branch 1 for the customer with one line of the product: quantities per
     // size position (P M G GG), unit price 60.90.
     static int insertOrder(const QList<double> &sizes = {1, 2, 0, 0}, const QString &observacoes = QString(),
                            int status = 0)
@@ -136,7 +136,7 @@ protected:
                            " TABELA, VENDEDOR, PER_DESC, OBSERVACOES, EXPORTACAO, QVRADM_PEDIDO, QVRADM_ORCAMENTO,"
                            " QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS, TIPO_ENTREGA)"
                            " values (?, ?, ?, ?, 1, 'BOL', 1, 12, 0, ?, current_timestamp, 0, 0, 0,"
-                           " '99.999.999/0001-91', ?, 1)"),
+                           " (select first 1 CNPJ_FILIAL from FILIAIS where FILIAL = 1), ?, 1)"),
             {pedido, QDate(2026, 12, 1), QDate(2026, 12, 20), QString::fromLatin1(kCliente),
              observacoes.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(observacoes), status});
         double total = 0;

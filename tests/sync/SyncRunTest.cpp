@@ -331,22 +331,32 @@ TEST_F(SyncRun, BadOrderReplies_NeverMarkAnOrderTheServerDidNotAccept)
     EXPECT_TRUE(synchronized(pedido));
 }
 
-TEST_F(SyncRun, ConnectionDroppedAfterTheServerTookTheOrder_NextRunMarksItWithoutASecondBudget)
+TEST_F(SyncRun, ReplyLostAfterTheServerTookTheOrder_EveryOrderEndsUpThereOnceAndMarked)
 {
-    const int first = insertOrder();
-    const int second = insertOrder({0, 1, 1, 0});
-    fault(QStringLiteral("TQvrSrvXmlOrcamentos.SetXml"), QStringLiteral("reset"), {{QStringLiteral("times"), 1}});
-    EXPECT_FALSE(runSync().isEmpty()) << "the lost reply ends the run";
-    EXPECT_EQ(acceptedOrders().size(), 1) << "the server did take it";
-    EXPECT_FALSE(synchronized(first));
-
-    ASSERT_EQ(runSync(), QString());
-    const QJsonArray accepted = acceptedOrders();
-    ASSERT_EQ(accepted.size(), 2) << "each order once";
-    EXPECT_EQ(accepted.at(0).toObject().value(QStringLiteral("reenvios")).toInt(), 1);
-    EXPECT_EQ(budgetOf(first), accepted.at(0).toObject().value(QStringLiteral("orcamento")).toInt());
-    EXPECT_EQ(budgetOf(second), accepted.at(1).toObject().value(QStringLiteral("orcamento")).toInt());
-    EXPECT_EQ(pendingOrders(), 0);
+    // "truncated": the reply arrives cut, the call fails. "reset": the connection drops in
+    // the middle of the reply; the HTTP layer may send the request again by itself.
+    for (const char *kind : {"truncated", "reset"}) {
+        SCOPED_TRACE(kind);
+        simulator->post(QStringLiteral("/sim/reset"), {});
+        ASSERT_TRUE(connection->SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator->port()));
+        run(QStringLiteral("update PEDIDOS set QVRADM_SINCRONIZADO = 1"));
+        const int first = insertOrder();
+        const int second = insertOrder({0, 1, 1, 0});
+        fault(QStringLiteral("TQvrSrvXmlOrcamentos.SetXml"), QString::fromLatin1(kind), {{QStringLiteral("times"), 1}});
+        const QString failure = runSync();
+        if (QLatin1String(kind) == QLatin1String("truncated")) {
+            EXPECT_FALSE(failure.isEmpty()) << "the lost reply ends the run";
+            EXPECT_EQ(acceptedOrders().size(), 1) << "the server did take it";
+            EXPECT_FALSE(synchronized(first));
+        }
+        ASSERT_EQ(runSync(), QString());
+        const QJsonArray accepted = acceptedOrders();
+        ASSERT_EQ(accepted.size(), 2) << "each order once";
+        EXPECT_GE(accepted.at(0).toObject().value(QStringLiteral("reenvios")).toInt(), 1);
+        EXPECT_EQ(budgetOf(first), accepted.at(0).toObject().value(QStringLiteral("orcamento")).toInt());
+        EXPECT_EQ(budgetOf(second), accepted.at(1).toObject().value(QStringLiteral("orcamento")).toInt());
+        EXPECT_EQ(pendingOrders(), 0);
+    }
 }
 
 TEST_F(SyncRun, CopiesOfAnOrderNeverInheritItsStoredCode)
@@ -366,13 +376,17 @@ TEST_F(SyncRun, ProcessKilledRightAfterTheServerTookAnOrder_NextRunCompletesEver
     const int first = insertOrder();
     insertOrder({0, 0, 2, 0});
     insertOrder({1, 1, 1, 1});
-    connection.reset(); // the child opens the database
+    // The child opens the database and the environment store.
+    connection.reset();
+    TQVROrmClient::ReleaseInstance();
     QProcess child;
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sync_run_child"),
                 {dir.path(), simulator->port()});
     ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << "exit code " << child.exitCode() << ": " << child.readAllStandardError().toStdString();
 
+    ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
     connection = std::make_unique<TDBConnection>();
     connection->SetEnvironmentID(1);
     ASSERT_TRUE(connection->IsOpen());
