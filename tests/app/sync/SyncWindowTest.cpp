@@ -134,7 +134,9 @@ TEST_F(SyncWindow, PedidosCleared_NothingIsSent)
     const int pedido = insertOrder();
     TFrmImportacaoQuiveroAdministrativo form;
     show(form);
-    click(form.Controls()->CbkPedidos);
+    // On the box itself: the check box may stretch far beyond its caption.
+    QCheckBox *pedidos = form.Controls()->CbkPedidos;
+    QTest::mouseClick(pedidos, Qt::LeftButton, {}, QPoint(6, pedidos->height() / 2));
     ASSERT_FALSE(form.Controls()->CbkPedidos->isChecked());
     click(form.Controls()->BtnImportar);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Operação Concluída!")});
