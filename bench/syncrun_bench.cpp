@@ -83,12 +83,16 @@ QStringList copyProducts(TDBConnection &connection, int count)
     connection.StartTransaction();
     QSqlQuery product = prepared(QStringLiteral(
         "insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, ATIVO) values (?, ?, 'PC', 'S', 1)"));
+    QSqlQuery size = prepared(QStringLiteral("insert into PRODUTOS_GRADES values (?, ?, ?)"));
     for (rows->First(); !rows->Eof() && codes.size() < count; rows->Next()) {
         if (rows->FieldByName(QStringLiteral("ATIVO"))->AsString() != QLatin1String("S")
             || rows->FieldByName(QStringLiteral("GRADE"))->AsString().trimmed() != QLatin1String("1"))
             continue;
         const QString code = rows->FieldByName(QStringLiteral("PRODUTO"))->AsString().trimmed();
         exec(product, {code, rows->FieldByName(QStringLiteral("DESCRICAO"))->AsString()});
+        const QStringList names{QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("GG")};
+        for (int position = 1; position <= names.size(); ++position)
+            exec(size, {code, position, names.at(position - 1)});
         codes << code;
     }
     connection.CommitTransaction();
@@ -146,7 +150,11 @@ double upsertRate(TDBConnection &connection, int rows, const QString &prefix, in
     step.Table = &table;
     step.Columns = {{QStringLiteral("PRODUTO"), 0}, {QStringLiteral("DESCRICAO"), 1}, {QStringLiteral("UNIDADE"), 2},
                     {QStringLiteral("REFERENCIA"), 5}};
-    step.Fill = [](const TMemTable &, TObjBase &r) { static_cast<TObjProdutos &>(r).SetAtivo(1); };
+    step.Fill = [](const TMemTable &, TObjBase &r) {
+        static_cast<TObjProdutos &>(r).SetColecao(1);
+        static_cast<TObjProdutos &>(r).SetGrade(QStringLiteral("N"));
+        static_cast<TObjProdutos &>(r).SetAtivo(1);
+    };
     QElapsedTimer timer;
     timer.start();
     RunImportStep(step, context);
@@ -213,6 +221,7 @@ int main(int argc, char **argv)
             throw std::runtime_error(connection.MessageError().toStdString());
         if (!connection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator.port()))
             throw std::runtime_error(connection.MessageError().toStdString());
+        TDBConnection::ExecCMDMain(QStringLiteral("insert into COLECOES (COLECAO, DESCRICAO) values (1, 'Bench')"));
         TDBConnection::ExecCMDMain(QStringLiteral(
             "insert into CLIENTES (CLIENTE, PESSOA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) values (1, 'J', 'Carvalho Modas',"
             " '49.122.052/0001-20', 1)"));

@@ -104,6 +104,7 @@ void TDBConnection::loadEnvironment()
 
 void TDBConnection::closeLocalDatabase()
 {
+    m_transactionStatements.clear();
     QSqlDatabase db = GetDbxQuiveroRepres();
     if (db.isValid() && db.isOpen()) {
         if (m_transactionDepth > 0)
@@ -177,6 +178,7 @@ bool TDBConnection::CommitTransaction()
         return endSavepoint(!m_rollbackOnly);
     if (--m_transactionDepth > 0)
         return !m_rollbackOnly;
+    m_transactionStatements.clear(); // tied to the transaction they were prepared in
     QSqlDatabase db = GetDbxQuiveroRepres();
     if (m_rollbackOnly) {
         m_rollbackOnly = false;
@@ -200,6 +202,7 @@ void TDBConnection::RollbackTransaction()
         return;
     }
     m_rollbackOnly = false;
+    m_transactionStatements.clear();
     GetDbxQuiveroRepres().rollback();
 }
 
@@ -208,14 +211,31 @@ bool TDBConnection::StartSavepoint()
     if (m_transactionDepth == 0 || m_rollbackOnly)
         return false;
     const int depth = m_transactionDepth + 1;
-    QSqlQuery query(GetDbxQuiveroRepres());
-    if (!query.exec(QStringLiteral("SAVEPOINT QVR_SP%1").arg(depth))) {
-        m_transactionError = query.lastError().text().trimmed();
+    QSqlQuery *query = TransactionStatement(QStringLiteral("SAVEPOINT QVR_SP%1").arg(depth));
+    if (!query || !query->exec()) {
+        m_transactionError = query ? query->lastError().text().trimmed() : QStringLiteral("SAVEPOINT");
         return false;
     }
     m_transactionDepth = depth;
     m_savepointDepths.push_back(depth);
     return true;
+}
+
+QSqlQuery *TDBConnection::TransactionStatement(const QString &sql)
+{
+    if (m_transactionDepth == 0)
+        return nullptr;
+    std::unique_ptr<QSqlQuery> &statement = m_transactionStatements[sql];
+    if (!statement) {
+        auto prepared = std::make_unique<QSqlQuery>(GetDbxQuiveroRepres());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql)) {
+            m_transactionStatements.erase(sql);
+            return nullptr;
+        }
+        statement = std::move(prepared);
+    }
+    return statement.get();
 }
 
 bool TDBConnection::endSavepoint(bool keep)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -87,7 +88,14 @@ public:
     // on. False, with nothing begun, when no transaction is open, it is already bound to
     // roll back, or the engine refuses.
     bool StartSavepoint();
+    // The statement with this text prepared once for the open transaction, for writes
+    // and reads that repeat row after row inside it (an import step); bind its values by
+    // position. Dropped when the transaction ends. nullptr outside a transaction or when
+    // the text cannot be prepared (the caller's own prepare then tells why).
+    QSqlQuery *TransactionStatement(const QString &sql);
     bool InTransaction() const { return m_transactionDepth > 0; }
+    // A level inside another: a write here is part of a caller's transaction.
+    bool IsNestedTransaction() const { return m_transactionDepth > 1; }
     // The open transaction can only end in a rollback: a part of it failed.
     bool IsRollbackOnly() const { return m_rollbackOnly; }
     QString TransactionError() const { return m_transactionError; }
@@ -140,6 +148,7 @@ private:
     bool FTransQvrAdm = false;
     int m_transactionDepth = 0;
     std::vector<int> m_savepointDepths; // levels that are savepoints, innermost last
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_transactionStatements;
     bool m_rollbackOnly = false;
     QString m_transactionError;
     int FEnvironmentID = 0;

@@ -68,12 +68,11 @@ private:
 
 void writeItems(QXmlStreamWriter &xml, int pedido)
 {
+    // One read transaction for the items and all their sizes: each transaction of its
+    // own would write the database header.
+    TDbaReadScope read;
     TDbaListPedidos queries;
-    std::unique_ptr<TDataSetVirtual> items;
-    {
-        TDbaReadScope read;
-        items.reset(TDataSetVirtual::ToDataSet(nullptr, queries.GetExportarPedidoItens(pedido)));
-    }
+    std::unique_ptr<TDataSetVirtual> items(TDataSetVirtual::ToDataSet(nullptr, queries.GetExportarPedidoItens(pedido)));
     xml.writeStartElement(QStringLiteral("itens"));
     for (items->First(); !items->Eof(); items->Next()) {
         TRowWriter item(xml, *items);
@@ -86,12 +85,8 @@ void writeItems(QXmlStreamWriter &xml, int pedido)
         item.quantity("valorunitario", "VALOR_UNITARIO");
         item.money("valortotal", "VALOR_TOTAL");
         item.cleaned("codigograde", "GRADE_PRODUTO");
-        std::unique_ptr<TDataSetVirtual> sizes;
-        {
-            TDbaReadScope read;
-            sizes.reset(TDataSetVirtual::ToDataSet(
-                nullptr, queries.GetExportarPedidoItensGrade(pedido, items->FieldByName(QStringLiteral("PRODUTO"))->AsString())));
-        }
+        std::unique_ptr<TDataSetVirtual> sizes(TDataSetVirtual::ToDataSet(
+            nullptr, queries.GetExportarPedidoItensGrade(pedido, items->FieldByName(QStringLiteral("PRODUTO"))->AsString())));
         for (sizes->First(); !sizes->Eof(); sizes->Next()) {
             const double quantity = sizes->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
             if (quantity > 0)
