@@ -3,8 +3,8 @@
 //  2. the rows per second of an import step through the table classes (Select, then
 //     Insert or Update, rows in transactions of a few hundred with one savepoint each)
 //     against a raw prepared insert of the same rows in one transaction, measured in
-//     the same run on the same database; and, for comparison, the same step with one
-//     transaction per row.
+//     the same run on the same database (best of three rounds taken in turn); and, for
+//     comparison, the same step with one transaction per row.
 // Usage: syncrun_bench [orders] [lines] [rows]   (defaults 200 20 5000; needs python3
 // and the build's bin/ folder: QVR_BIN_DIR or ../bin)
 #include "DBConnection.h"
@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -240,10 +241,17 @@ int main(int argc, char **argv)
         std::printf("upload: %d orders of %d lines in %.2f s (%.1f orders/s, %.1f ms each)\n", sent, lines, upload,
                     sent / upload, 1000 * upload / sent);
 
-        const double raw = rawRate(connection, rows, QStringLiteral("RAW"));
-        const double inserts = upsertRate(connection, rows, QStringLiteral("STEP"), 250);
-        const double updates = upsertRate(connection, rows, QStringLiteral("STEP"), 250);
-        const double perRow = upsertRate(connection, rows, QStringLiteral("ROW"), 1);
+        // Rounds taken in turn, best of each kept: the machine may be shared.
+        double raw = 0;
+        double inserts = 0;
+        double updates = 0;
+        for (int round = 0; round < 3; ++round) {
+            const QString suffix = QString::number(round) + QLatin1Char('-');
+            raw = std::max(raw, rawRate(connection, rows, QStringLiteral("RAW") + suffix));
+            inserts = std::max(inserts, upsertRate(connection, rows, QStringLiteral("STEP") + suffix, 250));
+            updates = std::max(updates, upsertRate(connection, rows, QStringLiteral("STEP") + suffix, 250));
+        }
+        const double perRow = upsertRate(connection, rows / 5, QStringLiteral("ROW"), 1);
         std::printf("raw prepared insert, one transaction: %8.0f rows/s\n", raw);
         std::printf("import step, inserts (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", inserts, 100 * inserts / raw);
         std::printf("import step, updates (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", updates, 100 * updates / raw);

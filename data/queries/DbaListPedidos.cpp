@@ -163,6 +163,19 @@ void TDbaListPedidos::add(const QString &line, const QVariant &value)
     m_values << value;
 }
 
+std::unique_ptr<QSqlQuery> TDbaListPedidos::openShared()
+{
+    TDBConnection *connection = Connection();
+    QSqlQuery *shared = connection ? connection->TransactionStatement(SQL()) : nullptr;
+    if (!shared)
+        return open();
+    for (int i = 0; i < m_values.size(); ++i)
+        shared->bindValue(i, m_values.at(i));
+    RunRead(*shared);
+    // A copy shares the statement and its rows.
+    return std::make_unique<QSqlQuery>(*shared);
+}
+
 std::unique_ptr<QSqlQuery> TDbaListPedidos::open()
 {
     auto reader = std::make_unique<QSqlQuery>(Prepare(SQL()));
@@ -454,7 +467,7 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItens(int Pedido)
     add(QStringLiteral("  ,IT.VALOR_UNITARIO"));
     add(QStringLiteral("  ,PR.DESCRICAO"));
     add(QStringLiteral("  ,PR.UNIDADE"));
-    return open();
+    return openShared();
 }
 
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItensGrade(int Pedido, const QString &Produto)
@@ -471,5 +484,5 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItensGrade(int Pedi
     add(QStringLiteral("group by"));
     add(QStringLiteral("  PIG.PRODUTO"));
     add(QStringLiteral(" ,PIG.GRADE"));
-    return open();
+    return openShared();
 }
