@@ -151,6 +151,37 @@ TEST_F(ConnectionFixture, Savepoint_UndoesOnlyItsOwnPartAndKeepsTheTransaction)
     EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 101);
 }
 
+TEST_F(ConnectionFixture, TransactionStatement_IsPreparedOncePerTransaction)
+{
+    connection->SetEnvironmentID(1);
+    ASSERT_TRUE(connection->IsOpen());
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE TABLE X_TEST (A INTEGER NOT NULL)")));
+    const QString insert = QStringLiteral("INSERT INTO X_TEST VALUES (?)");
+    EXPECT_EQ(connection->TransactionStatement(insert), nullptr) << "outside a transaction";
+
+    for (int round = 1; round <= 2; ++round) {
+        // Each transaction prepares its own: one of an ended transaction would run in none.
+        ASSERT_TRUE(connection->StartTransaction());
+        QSqlQuery *statement = connection->TransactionStatement(insert);
+        ASSERT_NE(statement, nullptr);
+        EXPECT_EQ(connection->TransactionStatement(insert), statement) << "the same text, the same statement";
+        for (int value : {1, 10}) {
+            statement->bindValue(0, value * round);
+            EXPECT_TRUE(statement->exec());
+        }
+        EXPECT_EQ(connection->TransactionStatement(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)")), nullptr);
+        EXPECT_TRUE(connection->CommitTransaction());
+    }
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 33);
+
+    ASSERT_TRUE(connection->StartTransaction());
+    QSqlQuery *statement = connection->TransactionStatement(insert);
+    statement->bindValue(0, 100);
+    EXPECT_TRUE(statement->exec());
+    connection->RollbackTransaction();
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 33) << "rolled back with it";
+}
+
 TEST_F(ConnectionFixture, MissingDatabase_ReportsTheDriverMessage)
 {
     TSQLSSysEnvironment env;
