@@ -402,3 +402,53 @@ TEST_F(SyncRun, ProcessKilledRightAfterTheServerTookAnOrder_NextRunCompletesEver
     EXPECT_EQ(budgetOf(first), accepted.at(0).toObject().value(QStringLiteral("orcamento")).toInt());
     EXPECT_EQ(pendingOrders(), 0);
 }
+
+TEST_F(SyncRun, DatabaseErrorsOfTheStepsEndTheRunWithTheirMessage)
+{
+    // Each trigger refuses one statement a step runs: the run must end with the engine's
+    // message, never go on as if it had been written.
+    const struct {
+        const char *trigger;
+        const char *step;
+        const char *message;
+    } cases[] = {
+        {"CREATE TRIGGER T_TEST FOR FILIAIS BEFORE UPDATE AS BEGIN IF (NEW.ATIVO = 0) THEN EXCEPTION E_TEST; END",
+         "branches made inactive", "Gravação recusada pelo teste"},
+        {"CREATE TRIGGER T_TEST FOR PEDIDOS BEFORE UPDATE AS BEGIN IF (NEW.CNPJ_FILIAL <> OLD.CNPJ_FILIAL) THEN "
+         "EXCEPTION E_TEST; END",
+         "orders moved to branch 1", "Gravação recusada pelo teste"},
+        // The table class keeps the engine's text to itself.
+        {"CREATE TRIGGER T_TEST FOR CONFIGURACOES BEFORE INSERT OR UPDATE AS BEGIN IF (NEW.CONFIG = 9) THEN "
+         "EXCEPTION E_TEST; END",
+         "order settings", "A configuração 9 \"(010) Pedido - Bloquear Data Entrega\" não foi gravada."},
+    };
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE EXCEPTION E_TEST 'Gravação recusada pelo teste'")));
+    insertOrder();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(c.trigger)));
+        const QString failure = runSync(TSyncOptions{false, false, false, false, false});
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.message))) << qPrintable(failure);
+        EXPECT_EQ(storedLastSync(), 0);
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("DROP TRIGGER T_TEST")));
+    }
+}
+
+TEST_F(SyncRun, LogosThatAreNoPictureAreSkippedAndABranchWithoutDigitsIsLogoZero)
+{
+    const QJsonArray jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0xFF, 0xD9};
+    const QJsonArray text{0x61, 0x62, 0x63};
+    const QJsonObject table{
+        {QStringLiteral("table"), QJsonArray{QJsonArray{QStringLiteral("QVRREP_LOGO_ROMANEIO"), 3},
+                                             QJsonArray{QStringLiteral("CNPJ_FILIAL"), 26}}},
+        {QStringLiteral("QVRREP_LOGO_ROMANEIO"), QJsonArray{text, jpeg, QJsonValue()}},
+        {QStringLiteral("CNPJ_FILIAL"),
+         QJsonArray{QStringLiteral("55.834.947/0001-90"), QStringLiteral("  sem número  "), QStringLiteral("55.834.947/0002-70")}}};
+    replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosFiliais.GetLogosFiliais"), table);
+    ASSERT_EQ(runSync(), QString());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000190.jpg")))) << "not a picture";
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000270.jpg")))) << "no picture";
+    QFile logo(dir.file(QStringLiteral("Imagens/Logo0.jpg")));
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(logo.readAll().size(), jpeg.size());
+}

@@ -317,8 +317,11 @@ void TSyncRun::importConfiguracoes()
         TDbaConfiguracoes table;
         table.SetObject(&record);
         const bool done = table.Select(false) ? table.Update() : table.Insert();
+        // The table class keeps the engine's text to itself: say at least which setting.
         if (!done)
-            throw TDatabaseError(table.MessageError());
+            throw TDatabaseError(QStringLiteral("A configuração %1 \"%2\" não foi gravada.")
+                                     .arg(setting.config)
+                                     .arg(QString::fromUtf8(setting.descricao)));
     }
     TDbaListConfiguracoes::Reload();
 }
