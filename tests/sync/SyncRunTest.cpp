@@ -452,3 +452,20 @@ TEST_F(SyncRun, LogosThatAreNoPictureAreSkippedAndABranchWithoutDigitsIsLogoZero
     ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
     EXPECT_EQ(logo.readAll().size(), jpeg.size());
 }
+
+TEST_F(SyncRun, ValueOfTheWrongKindIsARowFailureNotAZero)
+{
+    const QJsonObject table{
+        {QStringLiteral("table"), QJsonArray{QJsonArray{QStringLiteral("COND_PGTO"), 26},
+                                             QJsonArray{QStringLiteral("DESCRICAO_COND_PGTO"), 26}}},
+        {QStringLiteral("COND_PGTO"), QJsonArray{QStringLiteral("1"), QStringLiteral("abc"), QStringLiteral(" 3 ")}},
+        {QStringLiteral("DESCRICAO_COND_PGTO"), QJsonArray{QStringLiteral("A Vista"), QStringLiteral("?"), QStringLiteral("30 dias")}}};
+    replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosCondPgto.GetCondPgtos"), table);
+    ASSERT_EQ(runSync(), QString());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from CONDICOES_PAGAMENTO where COND_PGTO in (1, 3)")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from CONDICOES_PAGAMENTO")).toInt(), 2) << "no row 0 made up";
+    QFile text(logFile);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("'abc' não é um valor válido para a coluna COND_PGTO."))) << qPrintable(log);
+}

@@ -7,6 +7,30 @@
 #include "RowBatch.h"
 #include "SyncLog.h"
 #include "SyncRunReport.h"
+#include "TableDef.h"
+
+namespace {
+
+// Copies a reply value into a record column. A text that is no number, bound for a
+// number column, would silently become 0: the row is refused instead.
+bool copyValue(TObjBase &record, int index, const TMemField &field, QString &error)
+{
+    const QVariant value = field.Value();
+    const TColumnKind kind = record.Table().columns.at(size_t(index)).kind;
+    const bool number = kind == TColumnKind::Integer || kind == TColumnKind::SmallInt || kind == TColumnKind::Numeric;
+    if (number && value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        value.toString().trimmed().toDouble(&ok);
+        if (!ok) {
+            error = QStringLiteral("'%1' não é um valor válido para a coluna %2.").arg(value.toString(), field.FieldName());
+            return false;
+        }
+    }
+    record.SetValue(index, value);
+    return true;
+}
+
+} // namespace
 
 int RunImportStep(const TImportStep &step, TImportContext &context)
 {
@@ -36,11 +60,20 @@ int RunImportStep(const TImportStep &step, TImportContext &context)
     TRowBatch batch(context.Connection, context.RowsPerTransaction);
     for (int i = 1; i <= count; ++i, rows->Next()) {
         record.Default();
+        QString invalid;
         for (const auto &[field, index] : fields)
-            record.SetValue(index, field->Value());
-        if (step.Fill)
+            if (!copyValue(record, index, *field, invalid))
+                break;
+        if (step.Fill && invalid.isEmpty())
             step.Fill(*rows, record);
         const QString label = step.Label ? step.Label(record) : header;
+        if (!invalid.isEmpty()) {
+            if (step.LogFailures)
+                context.Log.Add(label + QStringLiteral(" -> ") + invalid);
+            if (!step.Quiet)
+                context.Report.SetStatusText(label + QStringLiteral("  (%1/%2)").arg(i).arg(count));
+            continue;
+        }
         const bool written = batch.Row([&] {
             const bool found = step.Table->Select(false);
             const bool update = step.UpdateWhen ? step.UpdateWhen(found, record) : found;
