@@ -1,5 +1,6 @@
 #include "SyncFixture.h"
 
+#include "BackOfficeConnection.h"
 #include "DialogRecorder.h"
 #include "DmoImages.h"
 #include "FrmImportacaoQuiveroAdministrativo.h"
@@ -7,6 +8,7 @@
 #include "NextModal.h"
 #include "ui_FrmImportacaoQuiveroAdministrativo.h"
 #include "QvrDateTime.h"
+#include "SyncRun.h"
 #include "ui_FrmLoginServidor.h"
 
 #include <QCheckBox>
@@ -113,8 +115,16 @@ TEST_F(SyncWindow, Sincronizar_SendsTheOrdersAndTellsItIsDone)
     EXPECT_EQ(form.Controls()->SttStatus->text(), QString());
     EXPECT_EQ(form.Controls()->PgbProgress->value(), 0);
 
+    // Again in the same window: the same changed-since moment, read when it opened.
+    click(form.Controls()->BtnImportar);
+    EXPECT_EQ(dialogs.requests.size(), 2);
+    EXPECT_EQ(form.Run().UltimaDataUpdate(), 0);
+    EXPECT_EQ(form.Run().DataUpdate(), 0);
+    EXPECT_GT(connection->DateLastSync(), 0);
+
     click(form.Controls()->BtnFechar);
     EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(connection->GetDbxQuiveroDSAdm()->Connected()) << "closing ends the server session";
 }
 
 TEST_F(SyncWindow, RefusedOrder_IsToldAtOnceAndListedAtTheEnd)
