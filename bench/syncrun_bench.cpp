@@ -38,10 +38,10 @@
 namespace {
 
 struct SilentReport : TSyncRunReport {
-    void AddStatusLine(const QString &) override {}
-    void SetStatusText(const QString &) override {}
-    void ResetProgress() override {}
-    void StepProgress() override {}
+    void AddStatusLine(const QString &) override { }
+    void SetStatusText(const QString &) override { }
+    void ResetProgress() override { }
+    void StepProgress() override { }
     void OrderRefused(const QString &message) override { refused = message; }
     QString refused;
 };
@@ -82,18 +82,18 @@ QStringList copyProducts(TDBConnection &connection, int count)
     std::unique_ptr<TDataSetVirtual> rows(client.GetProdutos(0));
     QStringList codes;
     connection.StartTransaction();
-    QSqlQuery product = prepared(QStringLiteral(
-        "insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, ATIVO) values (?, ?, 'PC', 'S', 1)"));
+    QSqlQuery product = prepared(
+        QStringLiteral("insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, ATIVO) values (?, ?, 'PC', 'S', 1)"));
     QSqlQuery size = prepared(QStringLiteral("insert into PRODUTOS_GRADES values (?, ?, ?)"));
     for (rows->First(); !rows->Eof() && codes.size() < count; rows->Next()) {
         if (rows->FieldByName(QStringLiteral("ATIVO"))->AsString() != QLatin1String("S")
             || rows->FieldByName(QStringLiteral("GRADE"))->AsString().trimmed() != QLatin1String("1"))
             continue;
         const QString code = rows->FieldByName(QStringLiteral("PRODUTO"))->AsString().trimmed();
-        exec(product, {code, rows->FieldByName(QStringLiteral("DESCRICAO"))->AsString()});
-        const QStringList names{QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("GG")};
+        exec(product, { code, rows->FieldByName(QStringLiteral("DESCRICAO"))->AsString() });
+        const QStringList names { QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("GG") };
         for (int position = 1; position <= names.size(); ++position)
-            exec(size, {code, position, names.at(position - 1)});
+            exec(size, { code, position, names.at(position - 1) });
         codes << code;
     }
     connection.CommitTransaction();
@@ -111,12 +111,12 @@ void insertOrders(TDBConnection &connection, const QStringList &products, int or
     QSqlQuery item = prepared(QStringLiteral("insert into PEDIDOS_ITENS values (?, ?, ?, 4, 59.9, 239.6)"));
     QSqlQuery size = prepared(QStringLiteral("insert into PEDIDOS_ITENS_GRADE values (?, ?, ?, ?, 1, 0)"));
     for (int pedido = 1; pedido <= orders; ++pedido) {
-        exec(header, {pedido, QDate(2026, 12, 1), QDate(2026, 12, 20)});
+        exec(header, { pedido, QDate(2026, 12, 1), QDate(2026, 12, 20) });
         for (int line = 1; line <= lines; ++line) {
             const QString product = products.at((line - 1) % products.size());
-            exec(item, {pedido, line, product});
+            exec(item, { pedido, line, product });
             for (int position = 1; position <= 4; ++position)
-                exec(size, {pedido, line, product, position});
+                exec(size, { pedido, line, product, position });
         }
     }
     if (!connection.CommitTransaction())
@@ -132,8 +132,8 @@ std::unique_ptr<TDataSetVirtual> productRows(int rows, const QString &prefix)
     data->AddField(QStringLiteral("REFERENCIA"), TFieldType::String, 50);
     data->CreateDataSet();
     for (int i = 0; i < rows; ++i)
-        data->AppendRecord({QString(prefix + QString::number(i)), QStringLiteral("PRODUTO DE TESTE %1").arg(i), QStringLiteral("PC"),
-                            QStringLiteral("REF%1").arg(i)});
+        data->AppendRecord({ QString(prefix + QString::number(i)), QStringLiteral("PRODUTO DE TESTE %1").arg(i),
+            QStringLiteral("PC"), QStringLiteral("REF%1").arg(i) });
     return data;
 }
 
@@ -141,7 +141,7 @@ double upsertRate(TDBConnection &connection, int rows, const QString &prefix, in
 {
     SilentReport report;
     TSyncLog log;
-    TImportContext context{connection, report, log, rowsPerTransaction};
+    TImportContext context { connection, report, log, rowsPerTransaction };
     TObjProdutos record;
     TDbaProdutos table;
     TImportStep step;
@@ -149,8 +149,8 @@ double upsertRate(TDBConnection &connection, int rows, const QString &prefix, in
     step.Header = QStringLiteral("Importando \"%1\" Produtos...");
     step.Record = &record;
     step.Table = &table;
-    step.Columns = {{QStringLiteral("PRODUTO"), 0}, {QStringLiteral("DESCRICAO"), 1}, {QStringLiteral("UNIDADE"), 2},
-                    {QStringLiteral("REFERENCIA"), 5}};
+    step.Columns = { { QStringLiteral("PRODUTO"), 0 }, { QStringLiteral("DESCRICAO"), 1 },
+        { QStringLiteral("UNIDADE"), 2 }, { QStringLiteral("REFERENCIA"), 5 } };
     step.Fill = [](const TMemTable &, TObjBase &r) {
         static_cast<TObjProdutos &>(r).SetColecao(1);
         static_cast<TObjProdutos &>(r).SetGrade(QStringLiteral("N"));
@@ -173,8 +173,9 @@ double rawRate(TDBConnection &connection, int rows, const QString &prefix)
     QSqlQuery insert = prepared(
         QStringLiteral("insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, REFERENCIA, ATIVO) values (?, ?, ?, ?, 1)"));
     for (int i = 0; i < rows; ++i)
-        exec(insert, {QString(prefix + QString::number(i)), QStringLiteral("PRODUTO DE TESTE %1").arg(i), QStringLiteral("PC"),
-                      QStringLiteral("REF%1").arg(i)});
+        exec(insert,
+            { QString(prefix + QString::number(i)), QStringLiteral("PRODUTO DE TESTE %1").arg(i), QStringLiteral("PC"),
+                QStringLiteral("REF%1").arg(i) });
     if (!connection.CommitTransaction())
         throw std::runtime_error(connection.TransactionError().toStdString());
     return rows / seconds(timer);
@@ -223,9 +224,9 @@ int main(int argc, char **argv)
         if (!connection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator.port()))
             throw std::runtime_error(connection.MessageError().toStdString());
         TDBConnection::ExecCMDMain(QStringLiteral("insert into COLECOES (COLECAO, DESCRICAO) values (1, 'Bench')"));
-        TDBConnection::ExecCMDMain(QStringLiteral(
-            "insert into CLIENTES (CLIENTE, PESSOA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) values (1, 'J', 'Carvalho Modas',"
-            " '49.122.052/0001-20', 1)"));
+        TDBConnection::ExecCMDMain(QStringLiteral("insert into CLIENTES (CLIENTE, PESSOA, RAZAO_SOCIAL, CNPJ, "
+                                                  "CLIENTE_SITUACAO) values (1, 'J', 'Carvalho Modas',"
+                                                  " '49.122.052/0001-20', 1)"));
 
         const QStringList products = copyProducts(connection, lines);
         insertOrders(connection, products, orders, lines);
@@ -239,7 +240,7 @@ int main(int argc, char **argv)
         if (!errors.isEmpty())
             throw std::runtime_error(errors.first().toStdString());
         std::printf("upload: %d orders of %d lines in %.2f s (%.1f orders/s, %.1f ms each)\n", sent, lines, upload,
-                    sent / upload, 1000 * upload / sent);
+            sent / upload, 1000 * upload / sent);
 
         // Rounds taken in turn, best of each kept: the machine may be shared.
         double raw = 0;
@@ -253,8 +254,10 @@ int main(int argc, char **argv)
         }
         const double perRow = upsertRate(connection, rows / 5, QStringLiteral("ROW"), 1);
         std::printf("raw prepared insert, one transaction: %8.0f rows/s\n", raw);
-        std::printf("import step, inserts (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", inserts, 100 * inserts / raw);
-        std::printf("import step, updates (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", updates, 100 * updates / raw);
+        std::printf(
+            "import step, inserts (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", inserts, 100 * inserts / raw);
+        std::printf(
+            "import step, updates (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", updates, 100 * updates / raw);
         std::printf("import step, one transaction per row: %8.0f rows/s  %5.1f%% of raw\n", perRow, 100 * perRow / raw);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "failed: %s\n", error.what());

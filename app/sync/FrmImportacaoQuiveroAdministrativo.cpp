@@ -36,10 +36,10 @@ TFrmImportacaoQuiveroAdministrativo::TFrmImportacaoQuiveroAdministrativo(QWidget
     m_run = std::make_unique<TSyncRun>(*connection, static_cast<TSyncRunReport &>(*this));
     ui->LabDataUltimaSincroniza->clear();
     if (m_run->UltimaDataUpdate() > 0)
-        ui->LabDataUltimaSincroniza->setText(QStringLiteral("Última Sincronização em ")
-                                             + TDisplayFormat::DateTimeText(m_run->UltimaDataUpdate()));
+        ui->LabDataUltimaSincroniza->setText(
+            QStringLiteral("Última Sincronização em ") + TDisplayFormat::DateTimeText(m_run->UltimaDataUpdate()));
     ui->LabCodigoVendedor->setText(QString::number(connection->SalesManID()));
-    for (QCheckBox *option : {ui->CbkClientes, ui->CbkProdutos, ui->CbkPedidos, ui->CbkReceber})
+    for (QCheckBox *option : { ui->CbkClientes, ui->CbkProdutos, ui->CbkPedidos, ui->CbkReceber })
         option->setChecked(true);
     resize(560, 460);
     Initialize();

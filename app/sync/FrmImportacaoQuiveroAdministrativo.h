@@ -5,12 +5,13 @@
 
 #include <memory>
 
-namespace Ui { class TFrmImportacaoQuiveroAdministrativo; }
+namespace Ui {
+class TFrmImportacaoQuiveroAdministrativo;
+}
 class TSyncRun;
 
 // The synchronization window: its options, and what the run reports while it goes.
-class TFrmImportacaoQuiveroAdministrativo : public TFrmFormBase, private TSyncRunReport
-{
+class TFrmImportacaoQuiveroAdministrativo : public TFrmFormBase, private TSyncRunReport {
     Q_OBJECT
 public:
     explicit TFrmImportacaoQuiveroAdministrativo(QWidget *parent = nullptr);
@@ -23,7 +24,7 @@ public:
     TSyncRun &Run() const { return *m_run; }
 
 protected:
-    void ClearForm() override {}
+    void ClearForm() override { }
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -16,17 +16,17 @@ void write(const TSqlStatement &statement)
 
 void TDbaPedidoHashCode::SetPedidoHashCode(int APedido, const QString &ACode)
 {
-    write({QStringLiteral("update PEDIDOS set PEDIDO_HASH_CODE = ? where PEDIDO = ? and PEDIDO_HASH_CODE is null"),
-           {ACode, APedido}});
+    write({ QStringLiteral("update PEDIDOS set PEDIDO_HASH_CODE = ? where PEDIDO = ? and PEDIDO_HASH_CODE is null"),
+        { ACode, APedido } });
 }
 
 void TDbaPedidoHashCode::ClearPedidoHashCode(int APedido)
 {
-    write({QStringLiteral("update PEDIDOS set PEDIDO_HASH_CODE = null where PEDIDO = ?"), {APedido}});
+    write({ QStringLiteral("update PEDIDOS set PEDIDO_HASH_CODE = null where PEDIDO = ?"), { APedido } });
 }
 
 QString TDbaPedidoHashCode::GetPedidoHashCode(int APedido)
 {
     return TDbaStatement::Text(
-        TDbaStatement::Value({QStringLiteral("select PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"), {APedido}}));
+        TDbaStatement::Value({ QStringLiteral("select PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"), { APedido } }));
 }

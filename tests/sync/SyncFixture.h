@@ -46,8 +46,7 @@ struct RecordingReport : TSyncRunReport {
 // A copy of the template database as work environment 1 of representative
 // REPRESENTANTE (user 10, salesman 12), connected to a simulator on loopback, with
 // one customer the back office knows and one graded product of its catalogue.
-class SyncFixture : public ::testing::Test
-{
+class SyncFixture : public ::testing::Test {
 protected:
     static constexpr const char *kCliente = "49.122.052/0001-20";
     static constexpr const char *kProduto = "10002"; // sizes P M G GG at positions 1-4
@@ -111,25 +110,25 @@ protected:
     {
         run(QStringLiteral("insert into CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO)"
                            " values (1, 'J', 'Carvalho Modas', 'Carvalho Modas Ltda', ?, 1)"),
-            {QString::fromLatin1(kCliente)});
+            { QString::fromLatin1(kCliente) });
         const QString address = QStringLiteral(
             "insert into ENDERECOS values (?, 1, 1, 'Rua São Paulo', '3770', 'Galpão 1', 'São Cristóvão', 'Goiânia',"
             " 5208707, 'GO', '74.099-448')");
         for (int tipo = 1; tipo <= 3; ++tipo)
-            run(address, {tipo});
+            run(address, { tipo });
         run(QStringLiteral("insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, ATIVO) values (?, 'BLUSA LINHO',"
                            " 'PC', 'S', 1)"),
-            {QString::fromLatin1(kProduto)});
-        const QStringList sizes{QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("GG")};
+            { QString::fromLatin1(kProduto) });
+        const QStringList sizes { QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("GG") };
         for (int position = 1; position <= sizes.size(); ++position)
             run(QStringLiteral("insert into PRODUTOS_GRADES values (?, ?, ?)"),
-                {QString::fromLatin1(kProduto), position, sizes.at(position - 1)});
+                { QString::fromLatin1(kProduto), position, sizes.at(position - 1) });
     }
 
     // A pending order of branch 1 for the customer with one line of the product: quantities per
     // size position (P M G GG), unit price 60.90.
-    static int insertOrder(const QList<double> &sizes = {1, 2, 0, 0}, const QString &observacoes = QString(),
-                           int status = 0)
+    static int insertOrder(
+        const QList<double> &sizes = { 1, 2, 0, 0 }, const QString &observacoes = QString(), int status = 0)
     {
         const int pedido = value(QStringLiteral("select gen_id(SEQ_PEDIDOS, 1) from RDB$DATABASE")).toInt();
         run(QStringLiteral("insert into PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA,"
@@ -137,16 +136,16 @@ protected:
                            " QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS, TIPO_ENTREGA)"
                            " values (?, ?, ?, ?, 1, 'BOL', 1, 12, 0, ?, current_timestamp, 0, 0, 0,"
                            " (select first 1 CNPJ_FILIAL from FILIAIS where FILIAL = 1), ?, 1)"),
-            {pedido, QDate(2026, 12, 1), QDate(2026, 12, 20), QString::fromLatin1(kCliente),
-             observacoes.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(observacoes), status});
+            { pedido, QDate(2026, 12, 1), QDate(2026, 12, 20), QString::fromLatin1(kCliente),
+                observacoes.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(observacoes), status });
         double total = 0;
         for (double quantity : sizes)
             total += quantity;
         run(QStringLiteral("insert into PEDIDOS_ITENS values (?, 1, ?, ?, 60.9, ?)"),
-            {pedido, QString::fromLatin1(kProduto), total, total * 60.9});
+            { pedido, QString::fromLatin1(kProduto), total, total * 60.9 });
         for (int position = 1; position <= sizes.size(); ++position)
             run(QStringLiteral("insert into PEDIDOS_ITENS_GRADE values (?, 1, ?, ?, ?, 0)"),
-                {pedido, QString::fromLatin1(kProduto), position, sizes.at(position - 1)});
+                { pedido, QString::fromLatin1(kProduto), position, sizes.at(position - 1) });
         return pedido;
     }
 
@@ -155,11 +154,18 @@ protected:
         return value(QStringLiteral("select count(*) from PEDIDOS where QVRADM_SINCRONIZADO = 0")).toInt();
     }
 
-    QJsonArray acceptedOrders() { return simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("orders")).toArray(); }
+    QJsonArray acceptedOrders()
+    {
+        return simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("orders")).toArray();
+    }
 
     int calls(const QString &method)
     {
-        return simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("calls")).toObject().value(method).toInt();
+        return simulator->get(QStringLiteral("/sim/state"))
+            .value(QStringLiteral("calls"))
+            .toObject()
+            .value(method)
+            .toInt();
     }
 
     static Simulator *simulator;

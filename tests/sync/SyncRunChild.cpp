@@ -16,11 +16,11 @@
 namespace {
 
 struct KillAfterFirstAcceptance : TSyncRunReport {
-    void AddStatusLine(const QString &) override {}
-    void SetStatusText(const QString &) override {}
-    void ResetProgress() override {}
-    void StepProgress() override {}
-    void OrderRefused(const QString &) override {}
+    void AddStatusLine(const QString &) override { }
+    void SetStatusText(const QString &) override { }
+    void ResetProgress() override { }
+    void StepProgress() override { }
+    void OrderRefused(const QString &) override { }
     void OrderAnswered(int, qint64 orcamento) override
     {
         if (orcamento > 0)

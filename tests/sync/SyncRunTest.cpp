@@ -6,10 +6,10 @@
 #include "QvrDateTime.h"
 #include "SyncRun.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,8 +18,7 @@
 
 namespace {
 
-class SyncRun : public SyncFixture
-{
+class SyncRun : public SyncFixture {
 protected:
     // Runs the driver; the message of the exception that ended it, empty when it completed.
     QString runSync(const TSyncOptions &options = {})
@@ -47,19 +46,20 @@ protected:
     // The server method answers this text as its result, once.
     void replyOnce(const QString &method, const QJsonValue &result)
     {
-        const QJsonObject body{{QStringLiteral("result"), QJsonArray{result}}};
+        const QJsonObject body { { QStringLiteral("result"), QJsonArray { result } } };
         fault(method, QStringLiteral("raw"),
-              {{QStringLiteral("body"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))},
-               {QStringLiteral("times"), 1}});
+            { { QStringLiteral("body"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)) },
+                { QStringLiteral("times"), 1 } });
     }
 
     static bool synchronized(int pedido)
     {
-        return value(QStringLiteral("select QVRADM_SINCRONIZADO from PEDIDOS where PEDIDO = ?"), {pedido}).toInt() == 1;
+        return value(QStringLiteral("select QVRADM_SINCRONIZADO from PEDIDOS where PEDIDO = ?"), { pedido }).toInt()
+            == 1;
     }
     static int budgetOf(int pedido)
     {
-        return value(QStringLiteral("select QVRADM_ORCAMENTO from PEDIDOS where PEDIDO = ?"), {pedido}).toInt();
+        return value(QStringLiteral("select QVRADM_ORCAMENTO from PEDIDOS where PEDIDO = ?"), { pedido }).toInt();
     }
 
     double storedLastSync()
@@ -79,7 +79,7 @@ protected:
 TEST_F(SyncRun, PendingOrdersGoUpOnceAndASecondRunSendsNothing)
 {
     const int first = insertOrder();
-    const int second = insertOrder({0, 0, 3, 1});
+    const int second = insertOrder({ 0, 0, 3, 1 });
     const double before = TQvrDateTime::Now();
     ASSERT_EQ(runSync(), QString());
 
@@ -97,7 +97,7 @@ TEST_F(SyncRun, PendingOrdersGoUpOnceAndASecondRunSendsNothing)
     EXPECT_TRUE(report.statusTexts.contains(QStringLiteral("Pedido: %1  (2/2)").arg(second)));
     // The code sent is the one kept in the order.
     EXPECT_EQ(accepted.at(0).toObject().value(QStringLiteral("pedidohashcode")).toString(),
-              TDbaPedidoHashCode::GetPedidoHashCode(first));
+        TDbaPedidoHashCode::GetPedidoHashCode(first));
     EXPECT_GE(storedLastSync(), before - 1.0 / 86400);
     EXPECT_EQ(connection->DateLastSync(), storedLastSync());
 
@@ -118,15 +118,16 @@ TEST_F(SyncRun, BranchesLogosSettingsAndLookupsArrive)
     EXPECT_EQ(value(QStringLiteral("select ATIVO from FILIAIS where FILIAL = 7")).toInt(), 0) << "not sent: inactive";
     EXPECT_EQ(value(QStringLiteral("select count(*) from FILIAIS where CNPJ_FILIAL = '99.999.999/0001-91'")).toInt(), 0)
         << "the placeholder branch is gone";
-    EXPECT_EQ(value(QStringLiteral("select CNPJ_FILIAL from PEDIDOS where PEDIDO = ?"), {pedido}).toString(),
-              QStringLiteral("55.834.947/0001-90"));
+    EXPECT_EQ(value(QStringLiteral("select CNPJ_FILIAL from PEDIDOS where PEDIDO = ?"), { pedido }).toString(),
+        QStringLiteral("55.834.947/0001-90"));
     const QString endereco = value(QStringLiteral("select ENDERECO from FILIAIS where FILIAL = 1")).toString();
     EXPECT_TRUE(endereco.contains(QStringLiteral(" Cep: "))) << qPrintable(endereco);
     EXPECT_FALSE(endereco.contains(QStringLiteral("  Cep"))) << "fields are trimmed";
 
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000190.jpg"))));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000270.jpg"))));
-    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000351.jpg")))) << "branch 3 has no logo";
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000351.jpg"))))
+        << "branch 3 has no logo";
 
     EXPECT_EQ(value(QStringLiteral("select count(*) from TIPOS_ENTREGAS")).toInt(), 4);
     EXPECT_EQ(value(QStringLiteral("select count(*) from CONDICOES_PAGAMENTO")).toInt(), 6);
@@ -139,15 +140,16 @@ TEST_F(SyncRun, BranchesLogosSettingsAndLookupsArrive)
     const struct {
         int config;
         int codigo;
-    } settings[] = {{5, 30}, {9, 0}, {10, 1}};
+    } settings[] = { { 5, 30 }, { 9, 0 }, { 10, 1 } };
     for (const auto &setting : settings)
-        EXPECT_EQ(value(QStringLiteral("select CODIGO from CONFIGURACOES where CONFIG = ?"), {setting.config}).toInt(),
-                  setting.codigo)
+        EXPECT_EQ(
+            value(QStringLiteral("select CODIGO from CONFIGURACOES where CONFIG = ?"), { setting.config }).toInt(),
+            setting.codigo)
             << "config " << setting.config;
 
     // A second run with other server values updates the same rows, and the cache sees them.
     simulator->post(QStringLiteral("/sim/config"),
-                    {{QStringLiteral("GetPedidoDiasEntrega"), 45}, {QStringLiteral("GetPedidoBloqueiaEntrega"), true}});
+        { { QStringLiteral("GetPedidoDiasEntrega"), 45 }, { QStringLiteral("GetPedidoBloqueiaEntrega"), true } });
     TDbaListConfiguracoes::GetInstance();
     ASSERT_EQ(runSync(), QString());
     EXPECT_EQ(value(QStringLiteral("select count(*) from CONFIGURACOES where CONFIG in (5, 9, 10)")).toInt(), 3);
@@ -159,7 +161,7 @@ TEST_F(SyncRun, BranchesLogosSettingsAndLookupsArrive)
 TEST_F(SyncRun, SecondOfThreeOrdersRefused_FirstMarkedThirdNotSent)
 {
     const int first = insertOrder();
-    const int second = insertOrder({0, 0, 0, 0}); // no quantity: the back office refuses it
+    const int second = insertOrder({ 0, 0, 0, 0 }); // no quantity: the back office refuses it
     const int third = insertOrder();
     ASSERT_EQ(runSync(), QString());
 
@@ -178,7 +180,7 @@ TEST_F(SyncRun, SecondOfThreeOrdersRefused_FirstMarkedThirdNotSent)
 
 TEST_F(SyncRun, OrderAwaitingApprovalIsNotSent)
 {
-    insertOrder({1, 0, 0, 0}, QString(), 99);
+    insertOrder({ 1, 0, 0, 0 }, QString(), 99);
     ASSERT_EQ(runSync(), QString());
     EXPECT_EQ(report.lines.first(), QStringLiteral("Exportando \"0\" Pedido(s)..."));
     EXPECT_EQ(calls(QStringLiteral("TQvrSrvXmlOrcamentos.SetXml")), 0);
@@ -204,7 +206,8 @@ TEST_F(SyncRun, EveryOptionCleared_StillImportsTheSmallStepsAndStoresTheMoment)
 
 TEST_F(SyncRun, NoBranchesFromTheServer_EveryLocalBranchInactive)
 {
-    replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosFiliais.GetFiliais"), QJsonObject{{QStringLiteral("table"), QJsonArray{}}});
+    replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosFiliais.GetFiliais"),
+        QJsonObject { { QStringLiteral("table"), QJsonArray {} } });
     ASSERT_EQ(runSync(), QString());
     EXPECT_GT(value(QStringLiteral("select count(*) from FILIAIS")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("select count(*) from FILIAIS where ATIVO <> 0")).toInt(), 0);
@@ -220,7 +223,7 @@ TEST_F(SyncRun, ChangedSinceDate)
         double lastSync;
         bool complete;
         double expected;
-    } cases[] = {{0, false, 0}, {0, true, y2000}, {day, false, cut}, {day, true, y2000}};
+    } cases[] = { { 0, false, 0 }, { 0, true, y2000 }, { day, false, cut }, { day, true, y2000 } };
     for (const auto &c : cases) {
         connection->SetDateLastSync(c.lastSync);
         TSyncRun run(*connection, report);
@@ -238,7 +241,8 @@ TEST_F(SyncRun, LogIsNamedAfterItsSavingMomentAndHoldsTheHeader)
     const QFileInfo file(logFile);
     ASSERT_TRUE(file.exists()) << qPrintable(logFile);
     EXPECT_EQ(QDir(file.absolutePath()), QDir(dir.file(QStringLiteral("Log"))));
-    const QDateTime named = QDateTime::fromString(file.fileName(), QStringLiteral("'Log-Sinc-'yyyy-MM-dd-HHmmss'.txt'"));
+    const QDateTime named
+        = QDateTime::fromString(file.fileName(), QStringLiteral("'Log-Sinc-'yyyy-MM-dd-HHmmss'.txt'"));
     ASSERT_TRUE(named.isValid()) << qPrintable(file.fileName());
     EXPECT_GE(named.toSecsSinceEpoch(), start.toSecsSinceEpoch());
     EXPECT_LE(named.toSecsSinceEpoch(), end.toSecsSinceEpoch());
@@ -247,10 +251,10 @@ TEST_F(SyncRun, LogIsNamedAfterItsSavingMomentAndHoldsTheHeader)
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(text.readAll()).split(QStringLiteral("\r\n"));
     const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\] "));
-    const QStringList header{QStringLiteral("Software: Quivero Representante"),
-                             QStringLiteral("Formulário: Importação Quivero Administrativo"),
-                             QStringLiteral("Servidor: 127.0.0.1[%1]").arg(simulator->port()),
-                             QStringLiteral("Usuário: 10 - REPRESENTANTE")};
+    const QStringList header { QStringLiteral("Software: Quivero Representante"),
+        QStringLiteral("Formulário: Importação Quivero Administrativo"),
+        QStringLiteral("Servidor: 127.0.0.1[%1]").arg(simulator->port()),
+        QStringLiteral("Usuário: 10 - REPRESENTANTE") };
     ASSERT_GE(lines.size(), 12);
     for (int i = 0; i < header.size(); ++i) {
         EXPECT_TRUE(stamp.match(lines.at(i)).hasMatch()) << qPrintable(lines.at(i));
@@ -269,11 +273,12 @@ TEST_F(SyncRun, LogIsNamedAfterItsSavingMomentAndHoldsTheHeader)
 TEST_F(SyncRun, FailingRowIsLoggedAndUndoneAlone)
 {
     // A description longer than the column: that row fails, its neighbours are written.
-    const QJsonArray columns{QJsonArray{QStringLiteral("COND_PGTO"), 6}, QJsonArray{QStringLiteral("DESCRICAO_COND_PGTO"), 26}};
-    const QJsonObject table{{QStringLiteral("table"), columns},
-                            {QStringLiteral("COND_PGTO"), QJsonArray{1, 2, 3}},
-                            {QStringLiteral("DESCRICAO_COND_PGTO"),
-                             QJsonArray{QStringLiteral("A Vista"), QString(600, QLatin1Char('X')), QStringLiteral("30 dias")}}};
+    const QJsonArray columns { QJsonArray { QStringLiteral("COND_PGTO"), 6 },
+        QJsonArray { QStringLiteral("DESCRICAO_COND_PGTO"), 26 } };
+    const QJsonObject table { { QStringLiteral("table"), columns },
+        { QStringLiteral("COND_PGTO"), QJsonArray { 1, 2, 3 } },
+        { QStringLiteral("DESCRICAO_COND_PGTO"),
+            QJsonArray { QStringLiteral("A Vista"), QString(600, QLatin1Char('X')), QStringLiteral("30 dias") } } };
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosCondPgto.GetCondPgtos"), table);
     ASSERT_EQ(runSync(), QString());
     EXPECT_EQ(value(QStringLiteral("select count(*) from CONDICOES_PAGAMENTO where COND_PGTO in (1, 3)")).toInt(), 2);
@@ -288,8 +293,9 @@ TEST_F(SyncRun, FailingRowIsLoggedAndUndoneAlone)
 TEST_F(SyncRun, ReplyWithoutAColumnEndsTheRunKeepingWhatWasWritten)
 {
     const double previous = storedLastSync();
-    const QJsonObject table{{QStringLiteral("table"), QJsonArray{QJsonArray{QStringLiteral("TIPO_COBRANCA"), 26}}},
-                            {QStringLiteral("TIPO_COBRANCA"), QJsonArray{QStringLiteral("BOL")}}};
+    const QJsonObject table { { QStringLiteral("table"),
+                                  QJsonArray { QJsonArray { QStringLiteral("TIPO_COBRANCA"), 26 } } },
+        { QStringLiteral("TIPO_COBRANCA"), QJsonArray { QStringLiteral("BOL") } } };
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosTiposCobranca.GetTiposCobrancas"), table);
     const QString failure = runSync();
     EXPECT_TRUE(failure.contains(QStringLiteral("DESCRICAO_TIPO_COBRANCA"))) << qPrintable(failure);
@@ -305,15 +311,15 @@ TEST_F(SyncRun, BadOrderReplies_NeverMarkAnOrderTheServerDidNotAccept)
         const char *reply;
         bool endsTheRun;
     } cases[] = {
-        {"<retPedidos><orcamento>5</orcamento>", true},
-        {"", true},
-        {"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><retPedidos><orcamento>7</orcamento>"
-         "<erro>&x;</erro></retPedidos>",
-         true},
-        {"<retPedidos/>", false},
-        {"<retPedidos><orcamento>abc</orcamento><erro></erro></retPedidos>", false},
-        {"<retPedidos><orcamento>1099511627776</orcamento><erro/></retPedidos>", true},
-        {"<outra><orcamento>9</orcamento></outra>", false},
+        { "<retPedidos><orcamento>5</orcamento>", true },
+        { "", true },
+        { "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><retPedidos><orcamento>7</orcamento>"
+          "<erro>&x;</erro></retPedidos>",
+            true },
+        { "<retPedidos/>", false },
+        { "<retPedidos><orcamento>abc</orcamento><erro></erro></retPedidos>", false },
+        { "<retPedidos><orcamento>1099511627776</orcamento><erro/></retPedidos>", true },
+        { "<outra><orcamento>9</orcamento></outra>", false },
     };
     const int pedido = insertOrder();
     for (const auto &c : cases) {
@@ -324,7 +330,8 @@ TEST_F(SyncRun, BadOrderReplies_NeverMarkAnOrderTheServerDidNotAccept)
         EXPECT_EQ(!failure.isEmpty(), c.endsTheRun) << c.reply << " -> " << failure.toStdString();
         EXPECT_FALSE(synchronized(pedido)) << c.reply;
         EXPECT_TRUE(report.refused.isEmpty()) << c.reply;
-        EXPECT_FALSE(TDbaPedidoHashCode::GetPedidoHashCode(pedido).isEmpty()) << "attempted, not confirmed: " << c.reply;
+        EXPECT_FALSE(TDbaPedidoHashCode::GetPedidoHashCode(pedido).isEmpty())
+            << "attempted, not confirmed: " << c.reply;
     }
     // The real answer later confirms it.
     ASSERT_EQ(runSync(), QString());
@@ -335,14 +342,15 @@ TEST_F(SyncRun, ReplyLostAfterTheServerTookTheOrder_EveryOrderEndsUpThereOnceAnd
 {
     // "truncated": the reply arrives cut, the call fails. "reset": the connection drops in
     // the middle of the reply; the HTTP layer may send the request again by itself.
-    for (const char *kind : {"truncated", "reset"}) {
+    for (const char *kind : { "truncated", "reset" }) {
         SCOPED_TRACE(kind);
         simulator->post(QStringLiteral("/sim/reset"), {});
         ASSERT_TRUE(connection->SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator->port()));
         run(QStringLiteral("update PEDIDOS set QVRADM_SINCRONIZADO = 1"));
         const int first = insertOrder();
-        const int second = insertOrder({0, 1, 1, 0});
-        fault(QStringLiteral("TQvrSrvXmlOrcamentos.SetXml"), QString::fromLatin1(kind), {{QStringLiteral("times"), 1}});
+        const int second = insertOrder({ 0, 1, 1, 0 });
+        fault(QStringLiteral("TQvrSrvXmlOrcamentos.SetXml"), QString::fromLatin1(kind),
+            { { QStringLiteral("times"), 1 } });
         const QString failure = runSync();
         if (QLatin1String(kind) == QLatin1String("truncated")) {
             EXPECT_FALSE(failure.isEmpty()) << "the lost reply ends the run";
@@ -368,20 +376,20 @@ TEST_F(SyncRun, CopiesOfAnOrderNeverInheritItsStoredCode)
     const int copy = TDbaDuplicarPedido().DuplicarPedido(pedido, QString::fromLatin1(kCliente));
     ASSERT_GT(copy, 0);
     EXPECT_EQ(TDbaPedidoHashCode::GetPedidoHashCode(copy), QString());
-    EXPECT_TRUE(value(QStringLiteral("select PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"), {copy}).isNull());
+    EXPECT_TRUE(value(QStringLiteral("select PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"), { copy }).isNull());
 }
 
 TEST_F(SyncRun, ProcessKilledRightAfterTheServerTookAnOrder_NextRunCompletesEveryOrderOnce)
 {
     const int first = insertOrder();
-    insertOrder({0, 0, 2, 0});
-    insertOrder({1, 1, 1, 1});
+    insertOrder({ 0, 0, 2, 0 });
+    insertOrder({ 1, 1, 1, 1 });
     // The child opens the database and the environment store.
     connection.reset();
     TQVROrmClient::ReleaseInstance();
     QProcess child;
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sync_run_child"),
-                {dir.path(), simulator->port()});
+    child.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/sync_run_child"), { dir.path(), simulator->port() });
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
         << "exit code " << child.exitCode() << ": " << child.readAllStandardError().toStdString();
@@ -412,22 +420,22 @@ TEST_F(SyncRun, DatabaseErrorsOfTheStepsEndTheRunWithTheirMessage)
         const char *step;
         const char *message;
     } cases[] = {
-        {"CREATE TRIGGER T_TEST FOR FILIAIS BEFORE UPDATE AS BEGIN IF (NEW.ATIVO = 0) THEN EXCEPTION E_TEST; END",
-         "branches made inactive", "Gravação recusada pelo teste"},
-        {"CREATE TRIGGER T_TEST FOR PEDIDOS BEFORE UPDATE AS BEGIN IF (NEW.CNPJ_FILIAL <> OLD.CNPJ_FILIAL) THEN "
-         "EXCEPTION E_TEST; END",
-         "orders moved to branch 1", "Gravação recusada pelo teste"},
+        { "CREATE TRIGGER T_TEST FOR FILIAIS BEFORE UPDATE AS BEGIN IF (NEW.ATIVO = 0) THEN EXCEPTION E_TEST; END",
+            "branches made inactive", "Gravação recusada pelo teste" },
+        { "CREATE TRIGGER T_TEST FOR PEDIDOS BEFORE UPDATE AS BEGIN IF (NEW.CNPJ_FILIAL <> OLD.CNPJ_FILIAL) THEN "
+          "EXCEPTION E_TEST; END",
+            "orders moved to branch 1", "Gravação recusada pelo teste" },
         // The table class keeps the engine's text to itself.
-        {"CREATE TRIGGER T_TEST FOR CONFIGURACOES BEFORE INSERT OR UPDATE AS BEGIN IF (NEW.CONFIG = 9) THEN "
-         "EXCEPTION E_TEST; END",
-         "order settings", "A configuração 9 \"(010) Pedido - Bloquear Data Entrega\" não foi gravada."},
+        { "CREATE TRIGGER T_TEST FOR CONFIGURACOES BEFORE INSERT OR UPDATE AS BEGIN IF (NEW.CONFIG = 9) THEN "
+          "EXCEPTION E_TEST; END",
+            "order settings", "A configuração 9 \"(010) Pedido - Bloquear Data Entrega\" não foi gravada." },
     };
     ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE EXCEPTION E_TEST 'Gravação recusada pelo teste'")));
     insertOrder();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(c.trigger)));
-        const QString failure = runSync(TSyncOptions{false, false, false, false, false});
+        const QString failure = runSync(TSyncOptions { false, false, false, false, false });
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.message))) << qPrintable(failure);
         EXPECT_EQ(storedLastSync(), 0);
         ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("DROP TRIGGER T_TEST")));
@@ -436,14 +444,15 @@ TEST_F(SyncRun, DatabaseErrorsOfTheStepsEndTheRunWithTheirMessage)
 
 TEST_F(SyncRun, LogosThatAreNoPictureAreSkippedAndABranchWithoutDigitsIsLogoZero)
 {
-    const QJsonArray jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0xFF, 0xD9};
-    const QJsonArray text{0x61, 0x62, 0x63};
-    const QJsonObject table{
-        {QStringLiteral("table"), QJsonArray{QJsonArray{QStringLiteral("QVRREP_LOGO_ROMANEIO"), 3},
-                                             QJsonArray{QStringLiteral("CNPJ_FILIAL"), 26}}},
-        {QStringLiteral("QVRREP_LOGO_ROMANEIO"), QJsonArray{text, jpeg, QJsonValue()}},
-        {QStringLiteral("CNPJ_FILIAL"),
-         QJsonArray{QStringLiteral("55.834.947/0001-90"), QStringLiteral("  sem número  "), QStringLiteral("55.834.947/0002-70")}}};
+    const QJsonArray jpeg { 0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0xFF, 0xD9 };
+    const QJsonArray text { 0x61, 0x62, 0x63 };
+    const QJsonObject table { { QStringLiteral("table"),
+                                  QJsonArray { QJsonArray { QStringLiteral("QVRREP_LOGO_ROMANEIO"), 3 },
+                                      QJsonArray { QStringLiteral("CNPJ_FILIAL"), 26 } } },
+        { QStringLiteral("QVRREP_LOGO_ROMANEIO"), QJsonArray { text, jpeg, QJsonValue() } },
+        { QStringLiteral("CNPJ_FILIAL"),
+            QJsonArray { QStringLiteral("55.834.947/0001-90"), QStringLiteral("  sem número  "),
+                QStringLiteral("55.834.947/0002-70") } } };
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosFiliais.GetLogosFiliais"), table);
     ASSERT_EQ(runSync(), QString());
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Imagens/Logo55834947000190.jpg")))) << "not a picture";
@@ -455,11 +464,13 @@ TEST_F(SyncRun, LogosThatAreNoPictureAreSkippedAndABranchWithoutDigitsIsLogoZero
 
 TEST_F(SyncRun, ValueOfTheWrongKindIsARowFailureNotAZero)
 {
-    const QJsonObject table{
-        {QStringLiteral("table"), QJsonArray{QJsonArray{QStringLiteral("COND_PGTO"), 26},
-                                             QJsonArray{QStringLiteral("DESCRICAO_COND_PGTO"), 26}}},
-        {QStringLiteral("COND_PGTO"), QJsonArray{QStringLiteral("1"), QStringLiteral("abc"), QStringLiteral(" 3 ")}},
-        {QStringLiteral("DESCRICAO_COND_PGTO"), QJsonArray{QStringLiteral("A Vista"), QStringLiteral("?"), QStringLiteral("30 dias")}}};
+    const QJsonObject table { { QStringLiteral("table"),
+                                  QJsonArray { QJsonArray { QStringLiteral("COND_PGTO"), 26 },
+                                      QJsonArray { QStringLiteral("DESCRICAO_COND_PGTO"), 26 } } },
+        { QStringLiteral("COND_PGTO"),
+            QJsonArray { QStringLiteral("1"), QStringLiteral("abc"), QStringLiteral(" 3 ") } },
+        { QStringLiteral("DESCRICAO_COND_PGTO"),
+            QJsonArray { QStringLiteral("A Vista"), QStringLiteral("?"), QStringLiteral("30 dias") } } };
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmUsuariosCondPgto.GetCondPgtos"), table);
     ASSERT_EQ(runSync(), QString());
     EXPECT_EQ(value(QStringLiteral("select count(*) from CONDICOES_PAGAMENTO where COND_PGTO in (1, 3)")).toInt(), 2);
@@ -467,5 +478,6 @@ TEST_F(SyncRun, ValueOfTheWrongKindIsARowFailureNotAZero)
     QFile text(logFile);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(text.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral("'abc' não é um valor válido para a coluna COND_PGTO."))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("'abc' não é um valor válido para a coluna COND_PGTO.")))
+        << qPrintable(log);
 }

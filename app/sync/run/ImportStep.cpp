@@ -22,7 +22,8 @@ bool copyValue(TObjBase &record, int index, const TMemField &field, QString &err
         bool ok = false;
         value.toString().trimmed().toDouble(&ok);
         if (!ok) {
-            error = QStringLiteral("'%1' não é um valor válido para a coluna %2.").arg(value.toString(), field.FieldName());
+            error = QStringLiteral("'%1' não é um valor válido para a coluna %2.")
+                        .arg(value.toString(), field.FieldName());
             return false;
         }
     }

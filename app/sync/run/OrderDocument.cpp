@@ -19,8 +19,7 @@ const QString kMoney = QStringLiteral("###,###,##0.00");
 const QString kQuantity = QStringLiteral("0.####");
 
 // Writes elements from the columns of one row, in the formats of the document.
-class TRowWriter
-{
+class TRowWriter {
 public:
     TRowWriter(QXmlStreamWriter &xml, const TMemTable &row)
         : m_xml(xml)
@@ -34,7 +33,10 @@ public:
     {
         text(element, TQvrLibCmmFuncoes::ClearXml(field(column)->AsString()));
     }
-    void integer(const char *element, const char *column) { text(element, QString::number(field(column)->AsLargeInt())); }
+    void integer(const char *element, const char *column)
+    {
+        text(element, QString::number(field(column)->AsLargeInt()));
+    }
     void date(const char *element, const char *column)
     {
         text(element, TDisplayFormat::FormatDateTime(QStringLiteral("dd-mm-yyyy"), field(column)->AsDateTime()));
@@ -49,10 +51,9 @@ public:
     }
     void address(const char *element, const QString &prefix)
     {
-        static const char *const parts[][2] = {{"logradouro", "LOGRAD"},     {"numero", "NUMERO"},
-                                               {"complemento", "COMPLEM"},   {"bairro", "BAIRRO"},
-                                               {"codigocidade", "CODIGO_CIDADE"}, {"nomecidade", "NOME_CIDADE"},
-                                               {"uf", "UF"},                 {"cep", "CEP"}};
+        static const char *const parts[][2] = { { "logradouro", "LOGRAD" }, { "numero", "NUMERO" },
+            { "complemento", "COMPLEM" }, { "bairro", "BAIRRO" }, { "codigocidade", "CODIGO_CIDADE" },
+            { "nomecidade", "NOME_CIDADE" }, { "uf", "UF" }, { "cep", "CEP" } };
         m_xml.writeStartElement(QLatin1String(element));
         for (const auto &part : parts)
             text(part[0], TQvrLibCmmFuncoes::ClearXml(m_row.FieldByName(prefix + QLatin1String(part[1]))->AsString()));
@@ -85,13 +86,13 @@ void writeItems(QXmlStreamWriter &xml, int pedido)
         item.quantity("valorunitario", "VALOR_UNITARIO");
         item.money("valortotal", "VALOR_TOTAL");
         item.cleaned("codigograde", "GRADE_PRODUTO");
-        std::unique_ptr<TDataSetVirtual> sizes(TDataSetVirtual::ToDataSet(
-            nullptr, queries.GetExportarPedidoItensGrade(pedido, items->FieldByName(QStringLiteral("PRODUTO"))->AsString())));
+        std::unique_ptr<TDataSetVirtual> sizes(TDataSetVirtual::ToDataSet(nullptr,
+            queries.GetExportarPedidoItensGrade(pedido, items->FieldByName(QStringLiteral("PRODUTO"))->AsString())));
         for (sizes->First(); !sizes->Eof(); sizes->Next()) {
             const double quantity = sizes->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
             if (quantity > 0)
                 xml.writeTextElement(sizes->FieldByName(QStringLiteral("GRADE"))->AsString().trimmed(),
-                                     TDisplayFormat::FormatFloat(kQuantity, quantity));
+                    TDisplayFormat::FormatFloat(kQuantity, quantity));
         }
         xml.writeEndElement();
     }
@@ -180,7 +181,8 @@ TOrderDocument::TReply TOrderDocument::ReadReply(const QString &Xml)
                 inRoot = xml.name() == QLatin1String("retPedidos");
             } else if (depth == 2 && inRoot && xml.name() == QLatin1String("orcamento")) {
                 bool ok = false;
-                const qint64 number = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toLongLong(&ok);
+                const qint64 number
+                    = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toLongLong(&ok);
                 reply.Orcamento = ok ? number : 0;
                 --depth;
             } else if (depth == 2 && inRoot && xml.name() == QLatin1String("erro")) {
@@ -196,11 +198,10 @@ TOrderDocument::TReply TOrderDocument::ReadReply(const QString &Xml)
         }
     }
     if (xml.hasError())
-        throw std::runtime_error(
-            QStringLiteral("Resposta do servidor inválida: %1 (linha %2, coluna %3).")
-                .arg(xml.errorString())
-                .arg(xml.lineNumber())
-                .arg(xml.columnNumber())
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Resposta do servidor inválida: %1 (linha %2, coluna %3).")
+                                     .arg(xml.errorString())
+                                     .arg(xml.lineNumber())
+                                     .arg(xml.columnNumber())
+                                     .toStdString());
     return reply;
 }

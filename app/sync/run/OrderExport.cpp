@@ -40,7 +40,8 @@ int TOrderExport::Run(QStringList &Erros)
         const int pedido = orders->FieldByName(QStringLiteral("PEDIDO"))->AsInteger();
         const QString label = QStringLiteral("Pedido: %1").arg(pedido);
         // Stored before the first send: every resend then carries the same code.
-        TDbaPedidoHashCode::SetPedidoHashCode(pedido, orders->FieldByName(QStringLiteral("PEDIDO_HASH_CODE"))->AsString());
+        TDbaPedidoHashCode::SetPedidoHashCode(
+            pedido, orders->FieldByName(QStringLiteral("PEDIDO_HASH_CODE"))->AsString());
 
         const QString document = TOrderDocument::Build(*orders, m_connection.UserName());
         QString answer;
@@ -59,10 +60,11 @@ int TOrderExport::Run(QStringList &Erros)
             break;
         }
         if (reply.Orcamento > std::numeric_limits<qint32>::max())
-            throw std::runtime_error(QStringLiteral("O servidor respondeu ao %1 com um número de orçamento inválido: %2.")
-                                         .arg(label)
-                                         .arg(reply.Orcamento)
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("O servidor respondeu ao %1 com um número de orçamento inválido: %2.")
+                    .arg(label)
+                    .arg(reply.Orcamento)
+                    .toStdString());
         if (reply.Orcamento > 0) {
             TObjPedidos order;
             TDbaPedidos table;

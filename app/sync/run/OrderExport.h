@@ -10,8 +10,7 @@ class TSyncRunReport;
 // Each order keeps its code from before its first send on, so an upload cut short
 // (connection lost, program killed) is recognised by the server when the next run
 // sends it again, and is marked then.
-class TOrderExport
-{
+class TOrderExport {
 public:
     TOrderExport(TDBConnection &Connection, TSyncRunReport &Report, TSyncLog &Log);
 

@@ -9,8 +9,7 @@ class TDBConnection;
 // savepoint, so a row whose write fails is undone on its own and the rows around it
 // stay. What was written is committed at the end of the step, and also when an
 // exception leaves the step, so rows already written stay written.
-class TRowBatch
-{
+class TRowBatch {
 public:
     explicit TRowBatch(TDBConnection &connection, int rowsPerTransaction = 250);
     ~TRowBatch();

@@ -14,7 +14,8 @@ void TSyncLog::Add(const QString &text)
         m_entries << QString();
         return;
     }
-    m_entries << QLatin1Char('[') + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TQvrDateTime::Now())
+    m_entries << QLatin1Char('[')
+            + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TQvrDateTime::Now())
             + QStringLiteral("] ") + text;
 }
 

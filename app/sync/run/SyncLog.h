@@ -4,8 +4,7 @@
 #include <QStringList>
 
 // The log of one run, kept in memory and written to one file when the run is saved.
-class TSyncLog
-{
+class TSyncLog {
 public:
     // "[" + date and time + "] " + text; an empty text stays an empty line.
     void Add(const QString &text);

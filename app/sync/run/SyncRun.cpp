@@ -76,7 +76,7 @@ int TSyncRun::CodigoVendedor() const
 
 int TSyncRun::RunImportStep(const TImportStep &step)
 {
-    TImportContext context{m_connection, m_report, m_log};
+    TImportContext context { m_connection, m_report, m_log };
     return ::RunImportStep(step, context);
 }
 
@@ -140,7 +140,7 @@ void TSyncRun::writeLogHeader()
     m_log.Add(QStringLiteral("Servidor: %1[%2]").arg(m_connection.HttpServer()).arg(m_connection.HttpPort()));
     m_log.Add(QStringLiteral("Usuário: %1 - %2").arg(m_connection.UserID()).arg(m_connection.UserName()));
     m_log.Add(QStringLiteral("Data Sincronização: ")
-              + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TQvrDateTime::Now()));
+        + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TQvrDateTime::Now()));
     m_log.Add(QStringLiteral("Código do Representante: %1").arg(m_connection.SalesManID()));
     m_log.Add(QStringLiteral("Tabelas: ") + m_connection.PriceTable());
     m_log.Add(QStringLiteral("Tabela Padrão: %1").arg(m_connection.PriceTableDefault()));
@@ -152,7 +152,8 @@ void TSyncRun::importFiliais()
 {
     // Branches the server no longer sends stay, inactive.
     QString error;
-    if (TDbaStatement::Write({QStringLiteral("update FILIAIS set ATIVO = 0"), {}}, &error) != TDbaStatement::Failure::None)
+    if (TDbaStatement::Write({ QStringLiteral("update FILIAIS set ATIVO = 0"), {} }, &error)
+        != TDbaStatement::Failure::None)
         throw TDatabaseError(error);
 
     TObjFiliais filial;
@@ -169,15 +170,14 @@ void TSyncRun::importFiliais()
     step.HeaderToLog = true;
     step.Record = &filial;
     step.Table = &table;
-    step.Columns = {{QStringLiteral("CNPJ"), 0}, {QStringLiteral("CODIGO_FILIAL"), 1},
-                    {QStringLiteral("FANTASIA"), 2}, {QStringLiteral("RAZAO_SOCIAL"), 3}};
+    step.Columns = { { QStringLiteral("CNPJ"), 0 }, { QStringLiteral("CODIGO_FILIAL"), 1 },
+        { QStringLiteral("FANTASIA"), 2 }, { QStringLiteral("RAZAO_SOCIAL"), 3 } };
     step.Fill = [&cnpjFilial1](const TMemTable &row, TObjBase &record) {
         auto &branch = static_cast<TObjFiliais &>(record);
         branch.SetEndereco(trimmed(row, "ENDER_LOGRADOURO") + QStringLiteral(", ") + trimmed(row, "ENDER_NUMERO")
-                           + QLatin1Char(' ') + trimmed(row, "ENDER_COMPLEMENTO") + QLatin1Char(' ')
-                           + trimmed(row, "ENDER_BAIRRO") + QLatin1Char(' ') + trimmed(row, "ENDER_CIDADE")
-                           + QLatin1Char('/') + trimmed(row, "ENDER_UF") + QStringLiteral(" Cep: ")
-                           + trimmed(row, "ENDER_CEP"));
+            + QLatin1Char(' ') + trimmed(row, "ENDER_COMPLEMENTO") + QLatin1Char(' ') + trimmed(row, "ENDER_BAIRRO")
+            + QLatin1Char(' ') + trimmed(row, "ENDER_CIDADE") + QLatin1Char('/') + trimmed(row, "ENDER_UF")
+            + QStringLiteral(" Cep: ") + trimmed(row, "ENDER_CEP"));
         branch.SetTelefones(trimmed(row, "TELEFONE") + QLatin1Char(' ') + trimmed(row, "FAX"));
         branch.SetEmail(trimmed(row, "EMAIL"));
         branch.SetHost(trimmed(row, "HTTP"));
@@ -216,8 +216,8 @@ void TSyncRun::importLogosFiliais()
         QByteArray bytes = picture->AsBytes();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        TQvrCmmFuncoes::SalvarImagem(
-            folder + QStringLiteral("/Logo") + TQvrCmmFuncoes::GetNumberOnly(cnpj->AsString().trimmed(), QStringLiteral("0"))
+        TQvrCmmFuncoes::SalvarImagem(folder + QStringLiteral("/Logo")
+                + TQvrCmmFuncoes::GetNumberOnly(cnpj->AsString().trimmed(), QStringLiteral("0"))
                 + QStringLiteral(".jpg"),
             &buffer);
     }
@@ -235,7 +235,7 @@ void TSyncRun::importTiposEntregas()
     step.Quiet = true;
     step.Record = &tipo;
     step.Table = &table;
-    step.Columns = {{QStringLiteral("TIPO_ENTREGA_ID"), 0}, {QStringLiteral("TIPENT_DESCRICAO"), 1}};
+    step.Columns = { { QStringLiteral("TIPO_ENTREGA_ID"), 0 }, { QStringLiteral("TIPENT_DESCRICAO"), 1 } };
     step.UpdateWhen = [](bool found, const TObjBase &record) {
         return found && static_cast<const TObjTiposEntregas &>(record).GetTipoEntregaId() > 0;
     };
@@ -259,9 +259,10 @@ void TSyncRun::importCondicoesPagamento()
     step.HeaderToStatusText = true;
     step.Record = &condicao;
     step.Table = &table;
-    step.Columns = {{QStringLiteral("COND_PGTO"), 0}, {QStringLiteral("DESCRICAO_COND_PGTO"), 1}};
+    step.Columns = { { QStringLiteral("COND_PGTO"), 0 }, { QStringLiteral("DESCRICAO_COND_PGTO"), 1 } };
     step.Label = [](const TObjBase &record) -> QString {
-        return QStringLiteral("Condição de Pagamento: %1").arg(static_cast<const TObjCondicoesPagamento &>(record).GetCondPgto());
+        return QStringLiteral("Condição de Pagamento: %1")
+            .arg(static_cast<const TObjCondicoesPagamento &>(record).GetCondPgto());
     };
     RunImportStep(step);
 }
@@ -281,7 +282,7 @@ void TSyncRun::importTiposCobranca()
     step.HeaderToStatusText = true;
     step.Record = &tipo;
     step.Table = &table;
-    step.Columns = {{QStringLiteral("TIPO_COBRANCA"), 0}, {QStringLiteral("DESCRICAO_TIPO_COBRANCA"), 1}};
+    step.Columns = { { QStringLiteral("TIPO_COBRANCA"), 0 }, { QStringLiteral("DESCRICAO_TIPO_COBRANCA"), 1 } };
     step.Label = [](const TObjBase &record) -> QString {
         return QStringLiteral("Tipo de Cobrança: ") + static_cast<const TObjTipoCobranca &>(record).GetTipoCobranca();
     };
@@ -304,9 +305,9 @@ void TSyncRun::importConfiguracoes()
         const char *descricao;
         int codigo;
     } settings[] = {
-        {5, "(006) Número de Dias p/Entrega", dias},
-        {9, "(010) Pedido - Bloquear Data Entrega", bloqueiaEntrega ? 1 : 0},
-        {10, "(011) Pedido - Alterar Valor Unitário", alteraValorUnitario ? 1 : 0},
+        { 5, "(006) Número de Dias p/Entrega", dias },
+        { 9, "(010) Pedido - Bloquear Data Entrega", bloqueiaEntrega ? 1 : 0 },
+        { 10, "(011) Pedido - Alterar Valor Unitário", alteraValorUnitario ? 1 : 0 },
     };
     for (const auto &setting : settings) {
         TObjConfiguracoes record;

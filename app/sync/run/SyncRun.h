@@ -24,8 +24,7 @@ struct TSyncOptions {
 // One synchronization run with the back office: the order upload, the imports, the
 // log, the order settings and the moment of the run. It reports to a TSyncRunReport
 // and runs without any window, so tests and benchmarks drive it directly.
-class TSyncRun
-{
+class TSyncRun {
 public:
     // The imports other parts of the run bring; each runs after a reconnection.
     enum class TStep { Clientes, Produtos, StatusPedidos, Receber };

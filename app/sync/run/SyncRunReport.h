@@ -5,8 +5,7 @@
 // What a synchronization run tells the one who shows it (the window, a test, the
 // benchmark). Every call comes from the thread that runs it, between rows and server
 // calls, so a window can repaint there.
-class TSyncRunReport
-{
+class TSyncRunReport {
 public:
     virtual ~TSyncRunReport() = default;
 

@@ -6,9 +6,9 @@
 #include "FrmImportacaoQuiveroAdministrativo.h"
 #include "FrmQuiveroRepresentantes.h"
 #include "NextModal.h"
-#include "ui_FrmImportacaoQuiveroAdministrativo.h"
 #include "QvrDateTime.h"
 #include "SyncRun.h"
+#include "ui_FrmImportacaoQuiveroAdministrativo.h"
 #include "ui_FrmLoginServidor.h"
 
 #include <QCheckBox>
@@ -23,8 +23,7 @@
 
 namespace {
 
-class SyncWindow : public SyncFixture
-{
+class SyncWindow : public SyncFixture {
 protected:
     void show(TFrmImportacaoQuiveroAdministrativo &form)
     {
@@ -36,14 +35,14 @@ protected:
 
     static bool synchronized(int pedido)
     {
-        return value(QStringLiteral("select QVRADM_SINCRONIZADO from PEDIDOS where PEDIDO = ?"), {pedido}).toInt() == 1;
+        return value(QStringLiteral("select QVRADM_SINCRONIZADO from PEDIDOS where PEDIDO = ?"), { pedido }).toInt()
+            == 1;
     }
 
     DialogRecorder dialogs;
 };
 
-class SyncWindowAfterARun : public SyncWindow
-{
+class SyncWindowAfterARun : public SyncWindow {
 protected:
     void SetUp() override
     {
@@ -68,12 +67,10 @@ TEST_F(SyncWindow, Opening_ShowsTheRepresentativeAndTheDefaults)
     EXPECT_EQ(ui->LabDataUltimaSincroniza->text(), QString()) << "no run yet";
     EXPECT_EQ(ui->CbkAtualizaTodos->text(), QStringLiteral(" Atualização Completa de Dados"));
     EXPECT_EQ(ui->CbkAtualizaTodos->toolTip(),
-              QStringLiteral("Sincroniza todos os dados, desconsiderando a ultima data da atualização."));
+        QStringLiteral("Sincroniza todos os dados, desconsiderando a ultima data da atualização."));
     EXPECT_FALSE(ui->CbkAtualizaTodos->isChecked());
-    const std::pair<QCheckBox *, const char *> options[] = {{ui->CbkClientes, "Clientes"},
-                                                            {ui->CbkProdutos, "Produtos"},
-                                                            {ui->CbkPedidos, "Pedidos"},
-                                                            {ui->CbkReceber, "Posição Financeira"}};
+    const std::pair<QCheckBox *, const char *> options[] = { { ui->CbkClientes, "Clientes" },
+        { ui->CbkProdutos, "Produtos" }, { ui->CbkPedidos, "Pedidos" }, { ui->CbkReceber, "Posição Financeira" } };
     for (const auto &[box, caption] : options) {
         EXPECT_EQ(box->text(), QString::fromUtf8(caption));
         EXPECT_TRUE(box->isChecked()) << caption;
@@ -92,7 +89,7 @@ TEST_F(SyncWindowAfterARun, Opening_ShowsTheLastRun)
     TFrmImportacaoQuiveroAdministrativo form;
     show(form);
     EXPECT_EQ(form.Controls()->LabDataUltimaSincroniza->text(),
-              QStringLiteral("Última Sincronização em 10/12/2026 14:37:52"));
+        QStringLiteral("Última Sincronização em 10/12/2026 14:37:52"));
 }
 
 TEST_F(SyncWindow, Sincronizar_SendsTheOrdersAndTellsItIsDone)
@@ -129,7 +126,7 @@ TEST_F(SyncWindow, Sincronizar_SendsTheOrdersAndTellsItIsDone)
 
 TEST_F(SyncWindow, RefusedOrder_IsToldAtOnceAndListedAtTheEnd)
 {
-    insertOrder({0, 0, 0, 0});
+    insertOrder({ 0, 0, 0, 0 });
     TFrmImportacaoQuiveroAdministrativo form;
     show(form);
     click(form.Controls()->BtnImportar);
@@ -149,17 +146,17 @@ TEST_F(SyncWindow, PedidosCleared_NothingIsSent)
     QTest::mouseClick(pedidos, Qt::LeftButton, {}, QPoint(6, pedidos->height() / 2));
     ASSERT_FALSE(form.Controls()->CbkPedidos->isChecked());
     click(form.Controls()->BtnImportar);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Operação Concluída!")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Operação Concluída!") });
     EXPECT_FALSE(synchronized(pedido));
     EXPECT_FALSE(form.Controls()->EdtStatus->toPlainText().contains(QStringLiteral("Exportando")));
 }
 
 TEST_F(SyncWindow, ServerFailure_EndsTheRunWithItsMessageAndTheButtonsComeBack)
 {
-    simulator->post(QStringLiteral("/sim/fault"), {{QStringLiteral("method"), QStringLiteral("TQvrSrvDbaQvrAdmUsuariosCondPgto.GetCondPgtos")},
-                                                   {QStringLiteral("kind"), QStringLiteral("error")},
-                                                   {QStringLiteral("message"), QStringLiteral("Tabela bloqueada")},
-                                                   {QStringLiteral("times"), 1}});
+    simulator->post(QStringLiteral("/sim/fault"),
+        { { QStringLiteral("method"), QStringLiteral("TQvrSrvDbaQvrAdmUsuariosCondPgto.GetCondPgtos") },
+            { QStringLiteral("kind"), QStringLiteral("error") },
+            { QStringLiteral("message"), QStringLiteral("Tabela bloqueada") }, { QStringLiteral("times"), 1 } });
     TFrmImportacaoQuiveroAdministrativo form;
     show(form);
     click(form.Controls()->BtnImportar);
@@ -175,7 +172,7 @@ TEST_F(SyncWindow, ServerFailure_EndsTheRunWithItsMessageAndTheButtonsComeBack)
 TEST_F(SyncWindow, MainWindow_SyncItemLogsInRunsAndTheHeaderFollows)
 {
     insertOrder();
-    insertOrder({0, 3, 0, 0});
+    insertOrder({ 0, 3, 0, 0 });
     TdmoImages images;
     TFrmQuiveroRepresentantes window;
     window.show();
@@ -217,7 +214,7 @@ TEST_F(SyncWindow, MainWindow_SyncItemLogsInRunsAndTheHeaderFollows)
     ASSERT_TRUE(login.seen);
     ASSERT_TRUE(syncWindow && syncWindow->seen);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Operação Concluída!")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Operação Concluída!") });
     EXPECT_EQ(pendingOrders(), 0);
     EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 0"));
     EXPECT_TRUE(last->text().startsWith(QStringLiteral("Última sincronização: "))) << qPrintable(last->text());
