@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+
 #include <QRegularExpression>
+#include <ctime>
 
 #include <stdexcept>
 
@@ -480,4 +482,30 @@ TEST_F(SyncRun, ValueOfTheWrongKindIsARowFailureNotAZero)
     const QString log = QString::fromUtf8(text.readAll());
     EXPECT_TRUE(log.contains(QStringLiteral("'abc' não é um valor válido para a coluna COND_PGTO.")))
         << qPrintable(log);
+}
+
+TEST_F(SyncRun, MomentOfTheRunIsStoredAsLocalWallTimeAndReadBackUnshifted)
+{
+    // Written with the zone letter but unconverted: away from UTC a reader that took the
+    // letter at its word would move the next changed-since date by hours.
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    TSyncRun run(*connection, report);
+    const QString failure = [&] {
+        try {
+            run.Run();
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    }();
+    const double stored = storedLastSync();
+    if (previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
+    ASSERT_EQ(failure, QString());
+    EXPECT_NEAR(stored, run.DataSincronizacao(), 1.5 / 86400000) << "milliseconds kept, no shift";
 }
