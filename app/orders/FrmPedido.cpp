@@ -11,6 +11,7 @@
 #include "DbaCondicoesPagamento.h"
 #include "DbaListConfiguracoes.h"
 #include "DbaListPedidos.h"
+#include "DbaPedidoHashCode.h"
 #include "DbaPedidos.h"
 #include "DbaPedidosItens.h"
 #include "DbaPedidosItensGrade.h"
@@ -519,7 +520,7 @@ void TFrmPedido::ShowRecord()
     FIsPedidoSincronizado = FPedido->GetQvradmSincronizado() == 1;
     ui->EdtQvrAdmAdmStatusSincroniza->setText(FIsPedidoSincronizado ? QStringLiteral("Sincronizado")
                                                                     : QStringLiteral("Pendente"));
-    m_envioPendente = !FIsPedidoSincronizado && TDAOPedidos::IsEnvioPendente(FPedido->GetPedido());
+    m_envioPendente = !FIsPedidoSincronizado && !TDbaPedidoHashCode::GetPedidoHashCode(FPedido->GetPedido()).isEmpty();
 
     const bool approvalOpen = !FIsPedidoSincronizado && (FStatusPedido == 0 || FStatusPedido == 99);
     ui->CbkAguardaAprovacao->setEnabled(approvalOpen);

@@ -1,6 +1,7 @@
 #include "FrmCadastros.h"
 
 #include "FrmCliente.h"
+#include "FrmImportacaoQuiveroAdministrativo.h"
 #include "FrmPedido.h"
 
 #include <QApplication>
@@ -24,5 +25,11 @@ void TFrmCadastros::FrmPedido(TTypeFormOpen FormType, int AId, bool IsFormClose)
     if (AId > 0)
         form.SetPrimaryKey(qint64(AId));
     form.SetCloseForm(IsFormClose);
+    form.exec();
+}
+
+void TFrmCadastros::FrmImportacaoQuiveroAdministrativo(QWidget *AOwner)
+{
+    TFrmImportacaoQuiveroAdministrativo form(AOwner);
     form.exec();
 }

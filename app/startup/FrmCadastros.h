@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+class QWidget;
+
 // Opens the maintenance windows modally.
 class TFrmCadastros
 {
@@ -14,4 +16,6 @@ public:
     // An order: AId above 0 loads that order, otherwise a new one starts. With
     // IsFormClose the window closes after a save, a deletion or Retornar.
     static void FrmPedido(TTypeFormOpen FormType, int AId, bool IsFormClose);
+    // The synchronization window, after a successful server login.
+    static void FrmImportacaoQuiveroAdministrativo(QWidget *AOwner);
 };

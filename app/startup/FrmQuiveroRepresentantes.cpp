@@ -2,6 +2,8 @@
 #include "ui_FrmQuiveroRepresentantes.h"
 
 #include "DBConnection.h"
+#include "DbaListPedidos.h"
+#include "DisplayFormat.h"
 #include "DmoImages.h"
 #include "FrmAmbienteTrabalhoSelecao.h"
 #include "FrmCadastros.h"
@@ -100,8 +102,11 @@ void TFrmQuiveroRepresentantes::buildMenu()
     enable("CtbBarraLateralCategories0Items1Click",
            [] { TFrmCadastros::FrmPedido(TTypeFormOpen::foFormNormal, 0, false); });
     enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });
-    // The synchronization window comes later; logging in already stores the representative's data.
-    enable("CtbBarraLateralCategories2Items0Click", [this] { TFrmConsultas::frmLoginServidor(this); });
+    enable("CtbBarraLateralCategories2Items0Click", [this] {
+        if (TFrmConsultas::frmLoginServidor(this))
+            TFrmCadastros::FrmImportacaoQuiveroAdministrativo(this);
+        RefreshHeader();
+    });
     enable("CtbBarraLateralCategories2Items1Click", [] { TFrmConsultas::FrmProdutosConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items2Click", [] { TFrmConsultas::FrmCondicaoPagamentoConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items3Click", [] { TFrmConsultas::FrmTiposCobrancaConsulta(nullptr); });
@@ -124,6 +129,22 @@ void TFrmQuiveroRepresentantes::RefreshHeader()
     const TDBConnection *connection = TDBConnection::Instance();
     ui->LabEnvironmentName->setText(connection ? connection->DisplayName() : QString());
     ui->LabUserName->setText(connection ? connection->UserName() : QString());
+    // What a representative asks before leaving a customer.
+    const int pending = connection && connection->IsOpen() ? TDbaListPedidos::GetExportarPedidoCount() : 0;
+    ui->LabPedidosPendentes->setText(QStringLiteral("Pedidos a enviar: %1").arg(pending));
+    const double lastSync = connection ? connection->DateLastSync() : 0;
+    ui->LabUltimaSincronizacao->setText(
+        lastSync > 0 ? QStringLiteral("Última sincronização: ")
+                + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), lastSync)
+                     : QStringLiteral("Nenhuma sincronização"));
+}
+
+void TFrmQuiveroRepresentantes::changeEvent(QEvent *event)
+{
+    // Back from a modal window (an order saved, a synchronization): the counts may have changed.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RefreshHeader();
+    QMainWindow::changeEvent(event);
 }
 
 void TFrmQuiveroRepresentantes::showEvent(QShowEvent *event)

@@ -15,6 +15,7 @@ public:
     explicit TFrmQuiveroRepresentantes(QWidget *parent = nullptr);
     ~TFrmQuiveroRepresentantes() override;
 
+    // Environment, user, orders still to send and the last synchronization.
     void RefreshHeader();
     // Letter shortcuts: "C" a new customer, "P" a new order. True when the key was used.
     bool FormKeyPress(const QString &text);
@@ -26,6 +27,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

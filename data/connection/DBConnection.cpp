@@ -104,6 +104,7 @@ void TDBConnection::loadEnvironment()
 
 void TDBConnection::closeLocalDatabase()
 {
+    m_transactionStatements.clear();
     QSqlDatabase db = GetDbxQuiveroRepres();
     if (db.isValid() && db.isOpen()) {
         if (m_transactionDepth > 0)
@@ -111,6 +112,7 @@ void TDBConnection::closeLocalDatabase()
         db.close();
     }
     m_transactionDepth = 0;
+    m_savepointDepths.clear();
     m_rollbackOnly = false;
 }
 
@@ -172,8 +174,11 @@ bool TDBConnection::CommitTransaction()
 {
     if (m_transactionDepth == 0)
         return false;
+    if (!m_savepointDepths.empty() && m_savepointDepths.back() == m_transactionDepth)
+        return endSavepoint(!m_rollbackOnly);
     if (--m_transactionDepth > 0)
         return !m_rollbackOnly;
+    m_transactionStatements.clear(); // tied to the transaction they were prepared in
     QSqlDatabase db = GetDbxQuiveroRepres();
     if (m_rollbackOnly) {
         m_rollbackOnly = false;
@@ -188,12 +193,68 @@ void TDBConnection::RollbackTransaction()
 {
     if (m_transactionDepth == 0)
         return;
+    if (!m_savepointDepths.empty() && m_savepointDepths.back() == m_transactionDepth) {
+        endSavepoint(false);
+        return;
+    }
     if (--m_transactionDepth > 0) {
         m_rollbackOnly = true;
         return;
     }
     m_rollbackOnly = false;
+    m_transactionStatements.clear();
     GetDbxQuiveroRepres().rollback();
+}
+
+bool TDBConnection::StartSavepoint()
+{
+    if (m_transactionDepth == 0 || m_rollbackOnly)
+        return false;
+    const int depth = m_transactionDepth + 1;
+    QSqlQuery *query = TransactionStatement(QStringLiteral("SAVEPOINT QVR_SP%1").arg(depth));
+    if (!query || !query->exec()) {
+        m_transactionError = query ? query->lastError().text().trimmed() : QStringLiteral("SAVEPOINT");
+        return false;
+    }
+    m_transactionDepth = depth;
+    m_savepointDepths.push_back(depth);
+    return true;
+}
+
+QSqlQuery *TDBConnection::TransactionStatement(const QString &sql)
+{
+    if (m_transactionDepth == 0)
+        return nullptr;
+    std::unique_ptr<QSqlQuery> &statement = m_transactionStatements[sql];
+    if (!statement) {
+        auto prepared = std::make_unique<QSqlQuery>(GetDbxQuiveroRepres());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql)) {
+            m_transactionStatements.erase(sql);
+            return nullptr;
+        }
+        statement = std::move(prepared);
+    }
+    return statement.get();
+}
+
+bool TDBConnection::endSavepoint(bool keep)
+{
+    const int depth = m_transactionDepth;
+    m_savepointDepths.pop_back();
+    --m_transactionDepth;
+    if (keep)
+        return true; // the engine frees it with the transaction, or when the name is used again
+    QSqlQuery query(GetDbxQuiveroRepres());
+    if (query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT QVR_SP%1").arg(depth))) {
+        m_rollbackOnly = false;
+        m_transactionError = kRolledBack;
+    } else {
+        // What the savepoint covered could not be undone: only the whole transaction can be.
+        m_rollbackOnly = true;
+        m_transactionError = query.lastError().text().trimmed();
+    }
+    return false;
 }
 
 TDatabaseError TDBConnection::ReadError(const QSqlQuery &AQuery)

@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class TBackOfficeConnection;
 class TUpdateProgress;
@@ -56,6 +58,8 @@ public:
     int DB_Port() const { return FDB_Port; }
     int CompanyID() const { return FCompanyID; }
     double DateLastSync() const { return FDateLastSync; }
+    // After a synchronization stored its moment in the environment.
+    void SetDateLastSync(double value) { FDateLastSync = value; }
     QString UserName() const { return FUserName; }
     QString DB_Database() const { return FDB_Database; }
     int PriceTableDefault() const { return FPriceTableDefault; }
@@ -79,7 +83,19 @@ public:
     bool CommitTransaction();
     // Ends one level; the outermost one rolls everything back.
     void RollbackTransaction();
+    // A level inside the open transaction that is undone on its own (a savepoint): when
+    // a part of it fails, ending it rolls back to where it began and the transaction goes
+    // on. False, with nothing begun, when no transaction is open, it is already bound to
+    // roll back, or the engine refuses.
+    bool StartSavepoint();
+    // The statement with this text prepared once for the open transaction, for writes
+    // and reads that repeat row after row inside it (an import step); bind its values by
+    // position. Dropped when the transaction ends. nullptr outside a transaction or when
+    // the text cannot be prepared (the caller's own prepare then tells why).
+    QSqlQuery *TransactionStatement(const QString &sql);
     bool InTransaction() const { return m_transactionDepth > 0; }
+    // A level inside another: a write here is part of a caller's transaction.
+    bool IsNestedTransaction() const { return m_transactionDepth > 1; }
     // The open transaction can only end in a rollback: a part of it failed.
     bool IsRollbackOnly() const { return m_rollbackOnly; }
     QString TransactionError() const { return m_transactionError; }
@@ -120,6 +136,7 @@ public:
     static QString DSAdmErrorText(const QString &message);
 
 private:
+    bool endSavepoint(bool keep);
     void loadEnvironment();
     void openLocalDatabase();
     void updateSchema();
@@ -130,6 +147,8 @@ private:
     bool FMasterUser = false;
     bool FTransQvrAdm = false;
     int m_transactionDepth = 0;
+    std::vector<int> m_savepointDepths; // levels that are savepoints, innermost last
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_transactionStatements;
     bool m_rollbackOnly = false;
     QString m_transactionError;
     int FEnvironmentID = 0;

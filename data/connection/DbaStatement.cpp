@@ -22,6 +22,33 @@ void bindAll(QSqlQuery &query, const QVariantList &values)
         query.addBindValue(value);
 }
 
+bool execute(const TSqlStatement &AStatement, QString &error)
+{
+    // Inside a caller's transaction a statement that repeats is prepared once. The
+    // driver ties a statement to the transaction current when it is prepared.
+    TDBConnection *connection = TDBConnection::Instance();
+    QSqlQuery *shared = connection && connection->IsNestedTransaction()
+        ? connection->TransactionStatement(AStatement.SQL)
+        : nullptr;
+    if (shared) {
+        for (int i = 0; i < AStatement.Values.size(); ++i)
+            shared->bindValue(i, AStatement.Values.at(i));
+        if (shared->exec())
+            return true;
+        error = shared->lastError().text();
+        return false;
+    }
+    QSqlQuery command(localDatabase());
+    bool done = command.prepare(AStatement.SQL);
+    if (done) {
+        bindAll(command, AStatement.Values);
+        done = command.exec();
+    }
+    if (!done)
+        error = command.lastError().text();
+    return done;
+}
+
 TDbaStatement::Failure write(const TSqlStatement &AStatement, QString &error)
 {
     TDbaTransaction transaction;
@@ -29,20 +56,8 @@ TDbaStatement::Failure write(const TSqlStatement &AStatement, QString &error)
         error = transaction.Error();
         return TDbaStatement::Failure::Transaction;
     }
-    {
-        // Prepared inside its transaction: the driver ties a statement to the
-        // transaction current when it is prepared.
-        QSqlQuery command(localDatabase());
-        bool done = command.prepare(AStatement.SQL);
-        if (done) {
-            bindAll(command, AStatement.Values);
-            done = command.exec();
-        }
-        if (!done) {
-            error = command.lastError().text();
-            return TDbaStatement::Failure::Statement;
-        }
-    }
+    if (!execute(AStatement, error))
+        return TDbaStatement::Failure::Statement;
     if (!transaction.Commit()) {
         error = transaction.Error();
         return TDbaStatement::Failure::Transaction;

@@ -302,13 +302,21 @@ bool TDbaPersistBase::Select(bool IsSetObject)
     }
     if (m_selectSql.isEmpty())
         m_selectSql = QStringLiteral("select ") + ColumnList() + QStringLiteral(" from ") + m_table.name + KeyWhere() + KeyOrder();
-    QSqlQuery query = Prepare(m_selectSql);
-    for (const QVariant &value : KeyValues())
-        query.addBindValue(value);
+    // Inside a transaction (an import step's rows) the statement is prepared once.
+    TDBConnection *connection = Connection();
+    QSqlQuery *shared = connection ? connection->TransactionStatement(m_selectSql) : nullptr;
+    QSqlQuery own;
+    if (!shared)
+        own = Prepare(m_selectSql);
+    QSqlQuery &query = shared ? *shared : own;
+    const QVariantList keys = KeyValues();
+    for (int i = 0; i < keys.size(); ++i)
+        query.bindValue(i, keys.at(i));
     RunRead(query);
     const bool found = query.next();
     if (found && IsSetObject)
         CopyRow(query, *FObject);
+    query.finish();
     if (!found)
         FMessageError = TPersistMessages::Registro() + QLatin1Char(' ') + TPersistMessages::NaoCadastrado();
     return found;

@@ -233,12 +233,3 @@ bool TDAOPedidos::DevolverItensEntrega(int APedidoEntrega, int APedidoOrigem, QS
     }
     return true;
 }
-
-bool TDAOPedidos::IsEnvioPendente(int APedidoID)
-{
-    return TDbaStatement::Value({ QStringLiteral("select 1 from PEDIDOS where PEDIDO = ?"
-                                                 " and PEDIDO_HASH_CODE is not null and PEDIDO_HASH_CODE <> ''"
-                                                 " and coalesce(QVRADM_SINCRONIZADO, 0) <> 1"),
-                                    { APedidoID } })
-        .isValid();
-}

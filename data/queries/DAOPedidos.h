@@ -31,9 +31,6 @@ public:
     static void TiposEntregas(QObject *AOwner, TLookupBinding &AComboBox);
     // The highest item sequence of the order; 0 without items or when the read fails.
     static int GetSequenciaMax(int APedidoID);
-    // The order was sent to the back office (its code is stored) without the acceptance
-    // having come back yet.
-    static bool IsEnvioPendente(int APedidoID);
     // The deliveries split off from the order, "120,121"; empty when none.
     static QString GetEntregasVinculadas(int APedidoID);
     // The order a delivery was split off from; 0 when the order is no delivery.

@@ -1,5 +1,6 @@
 #include "DbaListPedidos.h"
 
+#include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DatabaseError.h"
 #include "DbaReadScope.h"
@@ -160,6 +161,19 @@ void TDbaListPedidos::add(const QString &line, const QVariant &value)
 {
     FSQL << line;
     m_values << value;
+}
+
+std::unique_ptr<QSqlQuery> TDbaListPedidos::openShared()
+{
+    TDBConnection *connection = Connection();
+    QSqlQuery *shared = connection ? connection->TransactionStatement(SQL()) : nullptr;
+    if (!shared)
+        return open();
+    for (int i = 0; i < m_values.size(); ++i)
+        shared->bindValue(i, m_values.at(i));
+    RunRead(*shared);
+    // A copy shares the statement and its rows.
+    return std::make_unique<QSqlQuery>(*shared);
 }
 
 std::unique_ptr<QSqlQuery> TDbaListPedidos::open()
@@ -425,6 +439,12 @@ std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetExportarPedidoCds()
     return std::unique_ptr<TDataSetVirtual>(TDataSetVirtual::ToDataSet(nullptr, GetExportarPedido()));
 }
 
+int TDbaListPedidos::GetExportarPedidoCount()
+{
+    return TDBConnection::GetCMDInt32(
+        QStringLiteral("select count(*) from VWS_PEDIDOS PE where PE.QVRADM_SINCRONIZADO = 0 and PE.CODIGO_STATUS <> 99"));
+}
+
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItens(int Pedido)
 {
     newStatement();
@@ -447,7 +467,7 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItens(int Pedido)
     add(QStringLiteral("  ,IT.VALOR_UNITARIO"));
     add(QStringLiteral("  ,PR.DESCRICAO"));
     add(QStringLiteral("  ,PR.UNIDADE"));
-    return open();
+    return openShared();
 }
 
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItensGrade(int Pedido, const QString &Produto)
@@ -464,5 +484,5 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetExportarPedidoItensGrade(int Pedi
     add(QStringLiteral("group by"));
     add(QStringLiteral("  PIG.PRODUTO"));
     add(QStringLiteral(" ,PIG.GRADE"));
-    return open();
+    return openShared();
 }

@@ -44,7 +44,11 @@ public:
     // Orders still to send: not synchronized and not awaiting approval.
     std::unique_ptr<QSqlQuery> GetExportarPedido();
     std::unique_ptr<TDataSetVirtual> GetExportarPedidoCds();
+    // How many orders GetExportarPedido would send; 0 when it cannot be read.
+    static int GetExportarPedidoCount();
     // The order's items, one line per product and unit price.
+    // Inside a transaction these two readers share their statement with the next call
+    // of the same method (prepared once for the export): read one before asking again.
     std::unique_ptr<QSqlQuery> GetExportarPedidoItens(int Pedido);
     // The product's quantities per grade position ("gd01" ...) in the order.
     std::unique_ptr<QSqlQuery> GetExportarPedidoItensGrade(int Pedido, const QString &Produto);
@@ -57,6 +61,7 @@ private:
     void add(const QString &line);
     void add(const QString &line, const QVariant &value);
     std::unique_ptr<QSqlQuery> open();
+    std::unique_ptr<QSqlQuery> openShared();
 
     QStringList FSQL;
     QVariantList m_values;

@@ -78,7 +78,9 @@ double dayCountFromIso(const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    QDateTime value = QDateTime::fromString(text, Qt::ISODate);
+    // Every date-time here is the local wall time it shows, also when written with the
+    // zone letter (the synchronization's moment): converting it would shift it.
+    QDateTime value = QDateTime::fromString(text.endsWith(QLatin1Char('Z')) ? text.chopped(1) : text, Qt::ISODate);
     if (!value.isValid())
         value = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
     if (!value.isValid())

@@ -114,6 +114,74 @@ TEST_F(ConnectionFixture, ExecCMDMain_CommitsOrRollsBack)
         << "inside the caller's transaction the statement goes with the caller's rollback";
 }
 
+TEST_F(ConnectionFixture, Savepoint_UndoesOnlyItsOwnPartAndKeepsTheTransaction)
+{
+    connection->SetEnvironmentID(1);
+    ASSERT_TRUE(connection->IsOpen());
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE TABLE X_TEST (A INTEGER NOT NULL)")));
+    EXPECT_FALSE(connection->StartSavepoint()) << "only inside a transaction";
+
+    ASSERT_TRUE(connection->StartTransaction());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (1)")));
+    // A part that fails inside a savepoint: only the savepoint's writes are undone.
+    ASSERT_TRUE(connection->StartSavepoint());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (10)")));
+    EXPECT_FALSE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (NULL)")));
+    EXPECT_TRUE(connection->IsRollbackOnly());
+    EXPECT_FALSE(connection->CommitTransaction()) << "its part failed: rolled back to the savepoint";
+    EXPECT_FALSE(connection->IsRollbackOnly());
+    // A savepoint whose parts succeed keeps them; one rolled back on purpose does not.
+    ASSERT_TRUE(connection->StartSavepoint());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (100)")));
+    EXPECT_TRUE(connection->CommitTransaction());
+    ASSERT_TRUE(connection->StartSavepoint());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (1000)")));
+    connection->RollbackTransaction();
+    EXPECT_TRUE(connection->InTransaction());
+    EXPECT_TRUE(connection->CommitTransaction());
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 101);
+
+    // Without a savepoint a failed part still takes the whole transaction with it.
+    ASSERT_TRUE(connection->StartTransaction());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (5)")));
+    EXPECT_FALSE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (NULL)")));
+    EXPECT_FALSE(connection->StartSavepoint()) << "the transaction is already bound to roll back";
+    EXPECT_FALSE(connection->CommitTransaction());
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 101);
+}
+
+TEST_F(ConnectionFixture, TransactionStatement_IsPreparedOncePerTransaction)
+{
+    connection->SetEnvironmentID(1);
+    ASSERT_TRUE(connection->IsOpen());
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE TABLE X_TEST (A INTEGER NOT NULL)")));
+    const QString insert = QStringLiteral("INSERT INTO X_TEST VALUES (?)");
+    EXPECT_EQ(connection->TransactionStatement(insert), nullptr) << "outside a transaction";
+
+    for (int round = 1; round <= 2; ++round) {
+        // Each transaction prepares its own: one of an ended transaction would run in none.
+        ASSERT_TRUE(connection->StartTransaction());
+        QSqlQuery *statement = connection->TransactionStatement(insert);
+        ASSERT_NE(statement, nullptr);
+        EXPECT_EQ(connection->TransactionStatement(insert), statement) << "the same text, the same statement";
+        for (int value : {1, 10}) {
+            statement->bindValue(0, value * round);
+            EXPECT_TRUE(statement->exec());
+        }
+        EXPECT_EQ(connection->TransactionStatement(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)")), nullptr);
+        EXPECT_TRUE(connection->CommitTransaction());
+    }
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 33);
+
+    ASSERT_TRUE(connection->StartTransaction());
+    QSqlQuery *statement = connection->TransactionStatement(insert);
+    statement->bindValue(0, 100);
+    EXPECT_TRUE(statement->exec());
+    connection->RollbackTransaction();
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 33) << "rolled back with it";
+}
+
 TEST_F(ConnectionFixture, MissingDatabase_ReportsTheDriverMessage)
 {
     TSQLSSysEnvironment env;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The log of one run, kept in memory and written to one file when the run is saved.
+class TSyncLog {
+public:
+    // "[" + date and time + "] " + text; an empty text stays an empty line.
+    void Add(const QString &text);
+    QStringList Entries() const { return m_entries; }
+
+    // Writes the entries to <folder>/Log-Sinc-<yyyy-mm-dd-hhmmss of now>.txt and returns
+    // the file's path. Throws std::runtime_error when the file cannot be written.
+    QString Save(const QString &folder) const;
+    // The file name for a saving moment (day count).
+    static QString FileName(double moment);
+
+private:
+    QStringList m_entries;
+};
