@@ -57,10 +57,10 @@ QString money(double value)
     return brazil().toString(value, 'f', 2);
 }
 
-// "0.###": up to three decimals, none shown when they are zero.
-QString quantity(double value)
+// Up to `decimals` decimals, those at zero left out, no thousands dots: "0.###".
+QString upTo(double value, int decimals)
 {
-    QString text = brazil().toString(value, 'f', 3);
+    QString text = brazil().toString(value, 'f', decimals);
     text.remove(brazil().groupSeparator());
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
@@ -69,16 +69,15 @@ QString quantity(double value)
     return text;
 }
 
+QString quantity(double value)
+{
+    return upTo(value, 3);
+}
+
 // "0.##%": 10 shows as 10%, 7.5 as 7,5%.
 QString percent(double value)
 {
-    QString text = brazil().toString(value, 'f', 2);
-    text.remove(brazil().groupSeparator());
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(brazil().decimalPoint()))
-        text.chop(1);
-    return text + QLatin1Char('%');
+    return upTo(value, 2) + QLatin1Char('%');
 }
 
 // "0.00": two decimals after a comma, no thousands dots.
