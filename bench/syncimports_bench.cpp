@@ -62,6 +62,27 @@ void timed(TSyncRun &run, TSyncRun::TStep step, const char *name, void (*body)(T
     });
 }
 
+// Orders sent earlier, one per budget the simulator already has, so the status step
+// has the company's order progress to bring.
+void insertSentOrders(TDBConnection &connection, int orders)
+{
+    connection.StartTransaction();
+    QSqlQuery header(TDBConnection::Instance()->GetDbxQuiveroRepres());
+    header.prepare(QStringLiteral(
+        "insert into PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, TABELA, VENDEDOR,"
+        " PER_DESC, EXPORTACAO, QVRADM_PEDIDO, QVRADM_ORCAMENTO, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS,"
+        " TIPO_ENTREGA) values (?, current_date, current_date + 20, '49.122.052/0001-20', 1, 'BOL', 1, 12, 0,"
+        " current_timestamp, 0, ?, 1, '99.999.999/0001-91', 0, 1)"));
+    for (int pedido = 1; pedido <= orders; ++pedido) {
+        header.bindValue(0, pedido);
+        header.bindValue(1, 1000 + pedido);
+        if (!header.exec())
+            throw std::runtime_error("order not inserted");
+    }
+    if (!connection.CommitTransaction())
+        throw std::runtime_error(connection.TransactionError().toStdString());
+}
+
 double runOnce(TDBConnection &connection, const char *title)
 {
     TimingReport report;
@@ -127,11 +148,12 @@ int main(int argc, char **argv)
         if (!connection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator.port()))
             throw std::runtime_error(connection.MessageError().toStdString());
 
+        insertSentOrders(connection, orders.toInt());
         std::printf("simulator: --products %s --customers %s --orders %s\n", qPrintable(products),
             qPrintable(customers), qPrintable(orders));
         runOnce(connection, "first run (everything new)");
         const char *tables[] = { "CLIENTES", "TELEFONES", "CLIENTES_RECEBER", "PRODUTOS", "PRODUTO_IMAGENS",
-            "PRODUTOS_GRADES", "PRODUTOS_TABELA", "PRODUTOS_TABELA_GRADE", "PRODUTOS_ESTOQUE" };
+            "PRODUTOS_GRADES", "PRODUTOS_TABELA", "PRODUTOS_TABELA_GRADE", "PRODUTOS_ESTOQUE", "PEDIDOS_EVENTOS" };
         for (const char *table : tables)
             std::printf("  %-22s %8d rows\n", table, count(table));
         runOnce(connection, "second run (incremental, nothing changed)");

@@ -35,6 +35,13 @@ const QString kDayZero = QStringLiteral("1899-12-30 00:00:00.000");
 
 class ImportSteps : public SyncFixture {
 protected:
+    void SetUp() override
+    {
+        SyncFixture::SetUp();
+        // Customer 1 of the fixture, registered here as the customer form would: through the sequence.
+        value(QStringLiteral("select gen_id(SEQ_CLIENTES, 1) from RDB$DATABASE"));
+    }
+
     // Runs the driver with only the chosen imports; the message of the exception that
     // ended it, empty when it completed.
     QString runSync(bool clientes, bool produtos, bool pedidos, bool receber, bool todos = false)
@@ -119,44 +126,49 @@ TEST_F(ImportSteps, Customers_SameDocumentUpdatedInPlace_NewOnesNumbered_ServerT
     EXPECT_EQ(count(QStringLiteral("select count(*) from TELEFONES")), phones);
 }
 
-TEST_F(ImportSteps, Customers_WithoutDocumentMatchedByServerCode_BadRowsLogged_DddDigits)
+TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
 {
     ASSERT_EQ(runSync(true, false, false, false), QString());
     const int customers = count(QStringLiteral("select count(*) from CLIENTES"));
-    QSqlQuery known = run(QStringLiteral("select first 2 QVRADM_CLIENTE, CLIENTE from CLIENTES where CLIENTE > 1"
+    QSqlQuery known = run(QStringLiteral("select first 3 QVRADM_CLIENTE, CLIENTE, CNPJ from CLIENTES where CLIENTE > 1"
                                          " order by CLIENTE"));
-    ASSERT_TRUE(known.next());
-    const int first = known.value(0).toInt();
-    const int firstLocal = known.value(1).toInt();
-    ASSERT_TRUE(known.next());
-    const int second = known.value(0).toInt();
+    QList<int> server, local;
+    QStringList cnpj;
+    while (known.next()) {
+        server << known.value(0).toInt();
+        local << known.value(1).toInt();
+        cnpj << known.value(2).toString();
+    }
+    ASSERT_EQ(server.size(), 3);
 
-    const auto text = [](const QString &value) { return QJsonArray { value, value }; };
+    // The first is updated; the second comes without document, the third with a name too long.
+    const auto text = [](const QString &value) { return QJsonArray { value, value, value }; };
     const QJsonObject rows = table({
-        { "CLIENTE", 6, QJsonArray { first, second } },
-        { "PESSOA", 26, text(QStringLiteral("F")) },
-        { "FANTASIA", 26, QJsonArray { QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) } },
+        { "CLIENTE", 6, QJsonArray { server[0], server[1], server[2] } },
+        { "PESSOA", 26, text(QStringLiteral("J")) },
+        { "FANTASIA", 26,
+            QJsonArray { QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) } },
         { "RAZAO_SOCIAL", 26, text(QStringLiteral("Razão")) },
-        { "CNPJ", 26, text(QString()) },
-        { "IE", 26, text(QString()) },
+        { "CNPJ", 26, QJsonArray { cnpj[0], QString(), cnpj[2] } },
+        { "IE", 26, text(QStringLiteral("ISENTO")) },
         { "IM", 26, text(QString()) },
         { "CONTATO", 26, text(QString()) },
         { "EMAIL", 26, text(QString()) },
         { "HTTP", 26, text(QString()) },
         { "OBSERVACOES", 26, text(QString()) },
-        { "VENDEDOR_UM", 6, QJsonArray { 12, 12 } },
-        { "DATA_UPDATE", 24, QJsonArray { kDayZero, kDayZero } },
-        { "CLIENTE_SITUACAO", 6, QJsonArray { 1, 1 } },
-        { "LIMITE_TOTAL", 7, QJsonArray { 100, 100 } },
-        { "LIMITE_UTILIZADO", 7, QJsonArray { 250, 0 } },
-        { "TIPO", 6, QJsonArray { 1, 1 } },
-        { "ORIGEM", 6, QJsonArray { 1, 1 } },
+        { "VENDEDOR_UM", 6, QJsonArray { 12, 12, 12 } },
+        { "DATA_UPDATE", 24, QJsonArray { kDayZero, kDayZero, kDayZero } },
+        { "CLIENTE_SITUACAO", 6, QJsonArray { 1, 1, 1 } },
+        { "LIMITE_TOTAL", 7, QJsonArray { 100, 100, 100 } },
+        { "LIMITE_UTILIZADO", 7, QJsonArray { 250, 0, 0 } },
+        { "TIPO", 6, QJsonArray { 1, 1, 1 } },
+        { "ORIGEM", 6, QJsonArray { 1, 1, 1 } },
         { "ENDER_LOGRAD", 26, text(QStringLiteral("Rua A")) },
         { "ENDER_NUMERO", 26, text(QStringLiteral("1")) },
         { "ENDER_COMPLEM", 26, text(QString()) },
         { "ENDER_BAIRRO", 26, text(QStringLiteral("Centro")) },
         { "ENDER_NOME_CIDADE", 26, text(QStringLiteral("Maringá")) },
-        { "ENDER_CODIGO_CIDADE", 6, QJsonArray { 4115200, 4115200 } },
+        { "ENDER_CODIGO_CIDADE", 6, QJsonArray { 4115200, 4115200, 4115200 } },
         { "ENDER_UF", 26, text(QStringLiteral("PR")) },
         { "ENDER_CEP", 26, text(QStringLiteral("87000-000")) },
     });
@@ -172,12 +184,23 @@ TEST_F(ImportSteps, Customers_WithoutDocumentMatchedByServerCode_BadRowsLogged_D
         replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmClientes.GetClientes"), rows);
         replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"), phones);
         ASSERT_EQ(runSync(true, false, false, false), QString());
-        EXPECT_EQ(count(QStringLiteral("select count(*) from CLIENTES")), customers) << "no customer registered again";
-        EXPECT_EQ(value(QStringLiteral("select FANTASIA from CLIENTES where CLIENTE = ?"), { firstLocal }).toString(),
-            QStringLiteral("Sem Documento"));
-        EXPECT_EQ(count(QStringLiteral("select LIMITE_DISPONIVEL from CLIENTES where CLIENTE = ?"), { firstLocal }), 0);
-        EXPECT_TRUE(log().contains(QStringLiteral("] Cliente: %1 -> ").arg(second))) << qPrintable(log());
-        QSqlQuery ddd = run(QStringLiteral("select DDD from TELEFONES where CODIGO = ? order by TIPO"), { firstLocal });
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CLIENTES")), customers) << "nobody registered again";
+        EXPECT_EQ(value(QStringLiteral("select FANTASIA from CLIENTES where CLIENTE = ?"), { local[0] }).toString(),
+            QStringLiteral("Atualizado"));
+        EXPECT_EQ(count(QStringLiteral("select LIMITE_DISPONIVEL from CLIENTES where CLIENTE = ?"), { local[0] }), 0);
+        const QString text = log();
+        EXPECT_FALSE(text.contains(QStringLiteral("] Cliente: %1 -> ").arg(server[0]))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("] Cliente: %1 -> ").arg(server[1]))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("] Cliente: %1 -> ").arg(server[2]))) << qPrintable(text);
+        EXPECT_EQ(value(QStringLiteral("select CNPJ from CLIENTES where CLIENTE = ?"), { local[1] }).toString(), cnpj[1])
+            << "a customer without document matches nobody";
+        for (const char *child : { "ENDERECOS", "TELEFONES" })
+            EXPECT_EQ(count(QStringLiteral("select count(*) from %1 T where not exists"
+                                           " (select 1 from CLIENTES C where C.CLIENTE = T.CODIGO)")
+                                .arg(QLatin1String(child))),
+                0)
+                << child << " of no customer";
+        QSqlQuery ddd = run(QStringLiteral("select DDD from TELEFONES where CODIGO = ? order by TIPO"), { local[0] });
         QList<int> read;
         while (ddd.next())
             read << ddd.value(0).toInt();
@@ -191,8 +214,9 @@ TEST_F(ImportSteps, Customers_ConnectionLostInTheMiddle_WrittenCustomersStay_Nex
         { { QStringLiteral("after"), 5 }, { QStringLiteral("times"), 1 } });
     EXPECT_FALSE(runSync(true, false, false, false).isEmpty());
     const int kept = count(QStringLiteral("select count(*) from CLIENTES where QVRADM_CLIENTE > 0"));
-    EXPECT_GE(kept, 6) << "the customers written before the failure stay";
-    EXPECT_EQ(count(QStringLiteral("select count(*) from ENDERECOS where CODIGO > 1")), 5);
+    EXPECT_EQ(kept, 6) << "the customers written before the failure stay, the one cut off included";
+    // The one cut off lost its address with its phones; the four before have theirs.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ENDERECOS where CODIGO > 1")), 4);
 
     ASSERT_EQ(runSync(true, false, false, false), QString());
     const int customers = count(QStringLiteral("select count(*) from CLIENTES"));

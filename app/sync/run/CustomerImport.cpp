@@ -92,15 +92,9 @@ private:
         m_new = false;
         const double disponivel = m_cliente.GetLimiteTotal() - m_cliente.GetLimiteUtilizado();
         m_cliente.SetLimiteDisponivel(disponivel > 0 ? disponivel : 0);
-        // Without a document the lookup has no key: the server code finds the customer
-        // an earlier run stored, so a second run does not register it again.
-        int cliente = -1;
-        if (m_cliente.GetCnpj().isEmpty()) {
-            const int known = TDbaCommon().GetCodigoCliente(m_cliente.GetQvradmCliente());
-            if (known > 0)
-                cliente = known;
-        }
-        m_cliente.SetCliente(cliente);
+        // Looked up by document: a customer without one is refused by the record and
+        // never matches another.
+        m_cliente.SetCliente(-1);
     }
 
     void afterRow(bool written)
@@ -111,8 +105,11 @@ private:
             client.SetUpdate(m_cliente.GetQvradmCliente(), m_cliente.GetCliente());
             client.Close();
         }
-        // A customer whose own write failed is handled as one that exists.
-        const bool isNew = m_new && written;
+        // A new customer that could not be stored has no code to hang an address or
+        // phone on: writing them would leave rows of no customer, again on every run.
+        if (m_new && !written)
+            return;
+        const bool isNew = m_new;
         TRowBatch rows(m_run.Connection(), INT_MAX);
 
         TObjEnderecos endereco;
