@@ -82,7 +82,10 @@ protected:
 
     static int count(const QString &sql, const QVariantList &values = {}) { return value(sql, values).toInt(); }
 
-    QJsonObject links() { return simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("links")).toObject(); }
+    QJsonObject links()
+    {
+        return simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("links")).toObject();
+    }
 
     RecordingReport report;
     QString logFile;
@@ -96,14 +99,16 @@ TEST_F(ImportSteps, Customers_SameDocumentUpdatedInPlace_NewOnesNumbered_ServerT
 
     const int customers = count(QStringLiteral("select count(*) from CLIENTES"));
     ASSERT_GT(customers, 10);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CLIENTES where CNPJ = ?"), { QString::fromLatin1(kCliente) }), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from CLIENTES where CNPJ = ?"), { QString::fromLatin1(kCliente) }), 1);
     const int server = count(QStringLiteral("select QVRADM_CLIENTE from CLIENTES where CLIENTE = 1"));
     EXPECT_GT(server, 0) << "the customer known by its document keeps code 1 and gets the server code";
     const QJsonObject told = links();
     EXPECT_EQ(told.value(QString::number(server)).toInt(), 1);
     EXPECT_EQ(told.size(), customers);
     for (auto link = told.begin(); link != told.end(); ++link)
-        EXPECT_EQ(count(QStringLiteral("select CLIENTE from CLIENTES where QVRADM_CLIENTE = ?"), { link.key().toInt() }),
+        EXPECT_EQ(
+            count(QStringLiteral("select CLIENTE from CLIENTES where QVRADM_CLIENTE = ?"), { link.key().toInt() }),
             link.value().toInt())
             << "server customer " << link.key().toStdString();
     // New customers come from the sequence, above the one already here.
@@ -147,7 +152,8 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
         { "CLIENTE", 6, QJsonArray { server[0], server[1], server[2] } },
         { "PESSOA", 26, text(QStringLiteral("J")) },
         { "FANTASIA", 26,
-            QJsonArray { QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) } },
+            QJsonArray {
+                QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) } },
         { "RAZAO_SOCIAL", 26, text(QStringLiteral("Razão")) },
         { "CNPJ", 26, QJsonArray { cnpj[0], QString(), cnpj[2] } },
         { "IE", 26, text(QStringLiteral("ISENTO")) },
@@ -176,8 +182,8 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
         { "TIPO", 6, QJsonArray { 1, 2, 3 } },
         { "ORIGEM", 6, QJsonArray { 1, 1, 1 } },
         { "DDD", 26, QJsonArray { QStringLiteral("(44)"), QString(), QStringLiteral("abc") } },
-        { "TELEFONE", 26, QJsonArray { QStringLiteral("3222-1000"), QStringLiteral("3222-1001"),
-                                QStringLiteral("99999-0000") } },
+        { "TELEFONE", 26,
+            QJsonArray { QStringLiteral("3222-1000"), QStringLiteral("3222-1001"), QStringLiteral("99999-0000") } },
     });
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
@@ -192,7 +198,8 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
         EXPECT_FALSE(text.contains(QStringLiteral("] Cliente: %1 -> ").arg(server[0]))) << qPrintable(text);
         EXPECT_TRUE(text.contains(QStringLiteral("] Cliente: %1 -> ").arg(server[1]))) << qPrintable(text);
         EXPECT_TRUE(text.contains(QStringLiteral("] Cliente: %1 -> ").arg(server[2]))) << qPrintable(text);
-        EXPECT_EQ(value(QStringLiteral("select CNPJ from CLIENTES where CLIENTE = ?"), { local[1] }).toString(), cnpj[1])
+        EXPECT_EQ(
+            value(QStringLiteral("select CNPJ from CLIENTES where CLIENTE = ?"), { local[1] }).toString(), cnpj[1])
             << "a customer without document matches nobody";
         for (const char *child : { "ENDERECOS", "TELEFONES" })
             EXPECT_EQ(count(QStringLiteral("select count(*) from %1 T where not exists"
@@ -238,7 +245,8 @@ TEST_F(ImportSteps, Receivables_ExactlyTheServerRowsOfLocalCustomers_UntouchedWh
 
     const QJsonObject rows = table({
         { "CODIGO_CLIENTE", 6, QJsonArray { server, 987654, server } },
-        { "NUMERO_DOCUMENTO", 26, QJsonArray { QStringLiteral("NF 1/1"), QStringLiteral("NF 2/1"), QStringLiteral("NF 1/2") } },
+        { "NUMERO_DOCUMENTO", 26,
+            QJsonArray { QStringLiteral("NF 1/1"), QStringLiteral("NF 2/1"), QStringLiteral("NF 1/2") } },
         { "DATA_VENCIMENTO", 24, QJsonArray { QStringLiteral("2026-11-01 00:00:00.000"), kDayZero, kDayZero } },
         { "VALOR_RECEBER", 7, QJsonArray { 150.5, 20, 75 } },
         { "CODIGO_PEDIDO", 6, QJsonArray { 20001, 20002, 20001 } },
@@ -249,7 +257,10 @@ TEST_F(ImportSteps, Receivables_ExactlyTheServerRowsOfLocalCustomers_UntouchedWh
     QSqlQuery stored = run(QStringLiteral("select CLIENTE, NUMERO_DOCUMENTO, VALOR from CLIENTES_RECEBER order by 2"));
     QStringList read;
     while (stored.next())
-        read << QStringLiteral("%1 %2 %3").arg(stored.value(0).toInt()).arg(stored.value(1).toString()).arg(stored.value(2).toDouble());
+        read << QStringLiteral("%1 %2 %3")
+                    .arg(stored.value(0).toInt())
+                    .arg(stored.value(1).toString())
+                    .arg(stored.value(2).toDouble());
     EXPECT_EQ(read, (QStringList { QStringLiteral("1 NF 1/1 150.5"), QStringLiteral("1 NF 1/2 75") }));
     EXPECT_TRUE(report.lines.contains(QStringLiteral("Importando \"3\" Status do(s) Receber(s)...")));
 
@@ -266,11 +277,13 @@ TEST_F(ImportSteps, Receivables_ReplyFailingHalfWay_KeepsYesterdaysList)
     run(QStringLiteral("insert into CLIENTES_RECEBER values (1, 'ONTEM', current_timestamp, 10, 0, '')"));
     // Without NOTA_FISCAL the step fails after the list was emptied.
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmReceberPendentes.GetReceberVencidos"),
-        table({ { "CODIGO_CLIENTE", 6, QJsonArray { 1 } }, { "NUMERO_DOCUMENTO", 26, QJsonArray { QStringLiteral("X") } },
-            { "DATA_VENCIMENTO", 24, QJsonArray { kDayZero } }, { "VALOR_RECEBER", 7, QJsonArray { 1 } },
-            { "CODIGO_PEDIDO", 6, QJsonArray { 0 } } }));
+        table(
+            { { "CODIGO_CLIENTE", 6, QJsonArray { 1 } }, { "NUMERO_DOCUMENTO", 26, QJsonArray { QStringLiteral("X") } },
+                { "DATA_VENCIMENTO", 24, QJsonArray { kDayZero } }, { "VALOR_RECEBER", 7, QJsonArray { 1 } },
+                { "CODIGO_PEDIDO", 6, QJsonArray { 0 } } }));
     EXPECT_TRUE(runSync(false, false, false, true).contains(QStringLiteral("NOTA_FISCAL")));
-    EXPECT_EQ(value(QStringLiteral("select NUMERO_DOCUMENTO from CLIENTES_RECEBER")).toString(), QStringLiteral("ONTEM"));
+    EXPECT_EQ(
+        value(QStringLiteral("select NUMERO_DOCUMENTO from CLIENTES_RECEBER")).toString(), QStringLiteral("ONTEM"));
 }
 
 // ---- order status ------------------------------------------------------------------
@@ -316,7 +329,8 @@ TEST_F(ImportSteps, OrderStatus_FromTheMilestones_EventsStoredOnce)
     }
     // A row of an order that is not here changes nothing.
     codigo << 30000;
-    for (QJsonArray *column : { &emissaoPedido, &emissaoOp, &dataExpedicao, &dataFaturamento, &dataCancelamento, &dayZero, &entrega })
+    for (QJsonArray *column :
+        { &emissaoPedido, &emissaoOp, &dataExpedicao, &dataFaturamento, &dataCancelamento, &dayZero, &entrega })
         *column << emissao;
     chave << QStringLiteral("4126");
     local << 999999;
@@ -336,11 +350,12 @@ TEST_F(ImportSteps, OrderStatus_FromTheMilestones_EventsStoredOnce)
         ASSERT_EQ(runSync(false, false, true, false), QString());
         for (size_t i = 0; i < std::size(cases); ++i) {
             SCOPED_TRACE(cases[i].what);
-            EXPECT_EQ(count(QStringLiteral("select STATUS from PEDIDOS where PEDIDO = ?"), { pedidos[i] }), cases[i].status);
+            EXPECT_EQ(
+                count(QStringLiteral("select STATUS from PEDIDOS where PEDIDO = ?"), { pedidos[i] }), cases[i].status);
             EXPECT_EQ(count(QStringLiteral("select QVRADM_PEDIDO from PEDIDOS where PEDIDO = ?"), { pedidos[i] }),
                 cases[i].codigoPedido);
-            QSqlQuery events = run(QStringLiteral("select STATUS from PEDIDOS_EVENTOS where PEDIDO = ? order by STATUS"),
-                { pedidos[i] });
+            QSqlQuery events = run(
+                QStringLiteral("select STATUS from PEDIDOS_EVENTOS where PEDIDO = ? order by STATUS"), { pedidos[i] });
             QList<int> read;
             while (events.next())
                 read << events.value(0).toInt();
@@ -348,17 +363,17 @@ TEST_F(ImportSteps, OrderStatus_FromTheMilestones_EventsStoredOnce)
         }
         EXPECT_EQ(count(QStringLiteral("select count(*) from PEDIDOS_EVENTOS where PEDIDO = 999999")), 0);
     }
-    EXPECT_EQ(value(QStringLiteral("select OBSERVACAO from PEDIDOS_EVENTOS where PEDIDO = ? and STATUS = 1"),
-                  { pedidos[0] })
-                  .toString(),
+    EXPECT_EQ(
+        value(QStringLiteral("select OBSERVACAO from PEDIDOS_EVENTOS where PEDIDO = ? and STATUS = 1"), { pedidos[0] })
+            .toString(),
         QStringLiteral("Pedido Gerado: 20001  Entrega: 20/12/2026"));
-    EXPECT_EQ(value(QStringLiteral("select OBSERVACAO from PEDIDOS_EVENTOS where PEDIDO = ? and STATUS = 4"),
-                  { pedidos[2] })
-                  .toString(),
+    EXPECT_EQ(
+        value(QStringLiteral("select OBSERVACAO from PEDIDOS_EVENTOS where PEDIDO = ? and STATUS = 4"), { pedidos[2] })
+            .toString(),
         QStringLiteral("Nota Fiscal: 123\r\nChave de Acesso: 4126"));
-    EXPECT_EQ(value(QStringLiteral("select OBSERVACAO from PEDIDOS_EVENTOS where PEDIDO = ? and STATUS = 3"),
-                  { pedidos[1] })
-                  .toString(),
+    EXPECT_EQ(
+        value(QStringLiteral("select OBSERVACAO from PEDIDOS_EVENTOS where PEDIDO = ? and STATUS = 3"), { pedidos[1] })
+            .toString(),
         QStringLiteral("Expedição: 05/12/2026"));
 }
 
@@ -389,8 +404,8 @@ TEST_F(ImportSteps, Catalogue_EverySubStepFillsItsTable)
                        " ('VELHO', 'De coleção encerrada', 'PC', 'S', 77, 1)"));
     ASSERT_EQ(runSync(false, true, false, false), QString());
 
-    const char *filled[] = { "COLECOES", "TABELAS", "PRODUTOS", "PRODUTO_IMAGENS", "PRODUTOS_GRADES",
-        "PRODUTOS_TABELA", "PRODUTOS_ESTOQUE", "PRODUTOS_TABELA_GRADE", "PRODUTOS_AVISOS", "TIPOS_ENTREGAS_ITEM" };
+    const char *filled[] = { "COLECOES", "TABELAS", "PRODUTOS", "PRODUTO_IMAGENS", "PRODUTOS_GRADES", "PRODUTOS_TABELA",
+        "PRODUTOS_ESTOQUE", "PRODUTOS_TABELA_GRADE", "PRODUTOS_AVISOS", "TIPOS_ENTREGAS_ITEM" };
     for (const char *name : filled)
         EXPECT_GT(count(QStringLiteral("select count(*) from ") + QLatin1String(name)), 0) << name;
     EXPECT_EQ(count(QStringLiteral("select ATIVO from PRODUTOS where PRODUTO = 'VELHO'")), 0)
@@ -400,16 +415,17 @@ TEST_F(ImportSteps, Catalogue_EverySubStepFillsItsTable)
     EXPECT_EQ(count(QStringLiteral("select count(*) from PRODUTOS where PRODUTO <> trim(PRODUTO)")), 0);
     for (const char *header : { "Coleções", "Tabelas", "Produtos", "Imagems Produtos", "Grades/Tamanhos Produtos",
              "Tabela de Preços Produtos", "Estoque dos Produtos" })
-        EXPECT_TRUE(std::any_of(report.lines.begin(), report.lines.end(),
-            [&](const QString &line) { return line.endsWith(QStringLiteral("\" ") + QString::fromUtf8(header) + QStringLiteral("...")); }))
-            << header;
+        EXPECT_TRUE(std::any_of(report.lines.begin(), report.lines.end(), [&](const QString &line) {
+            return line.endsWith(QStringLiteral("\" ") + QString::fromUtf8(header) + QStringLiteral("..."));
+        })) << header;
     EXPECT_TRUE(log().contains(QStringLiteral("] Atualizando Coleções Inativas")));
 }
 
 TEST_F(ImportSteps, Catalogue_NoCollectionReceived_NoProductInactivated)
 {
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmColecoes.GetColecoes"),
-        table({ { "COLECAO", 6, {} }, { "DESCRICAO", 26, {} }, { "DATA_INICIO", 24, {} }, { "DATA_TERMINO", 24, {} } }));
+        table(
+            { { "COLECAO", 6, {} }, { "DESCRICAO", 26, {} }, { "DATA_INICIO", 24, {} }, { "DATA_TERMINO", 24, {} } }));
     run(QStringLiteral("insert into COLECOES (COLECAO, DESCRICAO) values (77, 'Antiga')"));
     run(QStringLiteral("insert into PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, COLECAO, ATIVO) values"
                        " ('VELHO', 'De coleção encerrada', 'PC', 'S', 77, 1)"));
@@ -444,7 +460,8 @@ TEST_F(ImportSteps, Catalogue_BadProductRows_FlagsSurchargesAndPictures)
     // The first product's surcharges: none valid any more; the one stored before goes.
     run(QStringLiteral("insert into PRODUTOS_TABELA_GRADE values ('10002', 1, 1, 5)"));
     replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmProdutosGrades.GetProdutoGradesAcresc"),
-        table({ { "CODIGO_PRODUTO", 26, QJsonArray { QStringLiteral("10002"), QStringLiteral("10002"), QStringLiteral("10002") } },
+        table({ { "CODIGO_PRODUTO", 26,
+                    QJsonArray { QStringLiteral("10002"), QStringLiteral("10002"), QStringLiteral("10002") } },
             { "CODIGO_TABELA", 6, QJsonArray { 1, 1, 2 } }, { "POSICAO_GRADE", 6, QJsonArray { 0, 31, 4 } },
             { "VALOR_ACRESCIMO", 7, QJsonArray { 3, 3, 0 } } }));
     QImage image(8, 8, QImage::Format_RGB32);
@@ -460,13 +477,15 @@ TEST_F(ImportSteps, Catalogue_BadProductRows_FlagsSurchargesAndPictures)
                     QString::fromLatin1(QByteArray("apenas texto").toBase64()) } } }));
     ASSERT_EQ(runSync(false, true, false, false), QString());
 
-    EXPECT_EQ(count(QStringLiteral("select REFERENCIA_BASE from PRODUTOS where PRODUTO = '10002'")), 0) << "\"s\" reads as 0";
+    EXPECT_EQ(count(QStringLiteral("select REFERENCIA_BASE from PRODUTOS where PRODUTO = '10002'")), 0)
+        << "\"s\" reads as 0";
     EXPECT_EQ(count(QStringLiteral("select ATIVO from PRODUTOS where PRODUTO = '10002'")), 0);
     EXPECT_EQ(count(QStringLiteral("select ATIVO from PRODUTOS where PRODUTO = 'NOVO'")), 1);
     EXPECT_TRUE(log().contains(QStringLiteral("] Produto: ") + longCode + QStringLiteral(" -> "))) << qPrintable(log());
     EXPECT_EQ(count(QStringLiteral("select count(*) from PRODUTOS_TABELA_GRADE where PRODUTO = '10002'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from PRODUTO_IMAGENS")), 1);
-    EXPECT_EQ(value(QStringLiteral("select IMAGEM48X48 from PRODUTO_IMAGENS where PRODUTO = '10002'")).toByteArray(), jpeg);
+    EXPECT_EQ(
+        value(QStringLiteral("select IMAGEM48X48 from PRODUTO_IMAGENS where PRODUTO = '10002'")).toByteArray(), jpeg);
 }
 
 TEST_F(ImportSteps, Catalogue_StockFullRunEmptiesIncrementalReplacesOnlyThePairsReceived)
@@ -479,15 +498,21 @@ TEST_F(ImportSteps, Catalogue_StockFullRunEmptiesIncrementalReplacesOnlyThePairs
             names.push_back(QStringLiteral("ESGD%1").arg(position, 2, 10, QLatin1Char('0')).toLatin1());
         for (int position = 1; position <= 30; ++position)
             columns.push_back({ names.at(size_t(position - 1)).constData(), 7,
-                QJsonArray { position == 1 ? p1 : position == 2 ? p2 : 0.0 } });
+                QJsonArray { position == 1 ? p1
+                        : position == 2    ? p2
+                                           : 0.0 } });
         return table(columns);
     };
     const auto balances = [] {
-        QSqlQuery rows = run(QStringLiteral("select PRODUTO, GRADE, FILIAL, ESTOQUE from PRODUTOS_ESTOQUE order by 1, 3, 2"));
+        QSqlQuery rows
+            = run(QStringLiteral("select PRODUTO, GRADE, FILIAL, ESTOQUE from PRODUTOS_ESTOQUE order by 1, 3, 2"));
         QStringList read;
         while (rows.next())
-            read << QStringLiteral("%1/%2/%3=%4").arg(rows.value(0).toString()).arg(rows.value(2).toInt())
-                        .arg(rows.value(1).toInt()).arg(rows.value(3).toDouble());
+            read << QStringLiteral("%1/%2/%3=%4")
+                        .arg(rows.value(0).toString())
+                        .arg(rows.value(2).toInt())
+                        .arg(rows.value(1).toInt())
+                        .arg(rows.value(3).toDouble());
         return read;
     };
     const auto setUpLocal = [] {

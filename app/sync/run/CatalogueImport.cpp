@@ -172,7 +172,8 @@ private:
             current = &row;
             auto &p = static_cast<TObjProdutos &>(record);
             p.SetProduto(trimmed(row, "PRODUTO"));
-            p.SetReferenciaBase(TQvrLibCmmFuncoes::ToBoolSToSml(row.FieldByName(QStringLiteral("REFERENCIA_BASE"))->AsString()));
+            p.SetReferenciaBase(
+                TQvrLibCmmFuncoes::ToBoolSToSml(row.FieldByName(QStringLiteral("REFERENCIA_BASE"))->AsString()));
             p.SetAtivo(TQvrLibCmmFuncoes::ToBoolSToSml(row.FieldByName(QStringLiteral("ATIVO"))->AsString()));
         };
         step.Label = [](const TObjBase &record) -> QString {
@@ -206,8 +207,8 @@ private:
             // A grade has 30 positions: anything beyond is no size of it.
             if (posicao->AsInteger() > kPosicoesGrade)
                 continue;
-            TDAOProdutos::SetAcrescimo(codigo->AsString().trimmed(), posicao->AsInteger(), tabela->AsInteger(),
-                valor->AsFloat());
+            TDAOProdutos::SetAcrescimo(
+                codigo->AsString().trimmed(), posicao->AsInteger(), tabela->AsInteger(), valor->AsFloat());
         }
     }
 
@@ -270,8 +271,8 @@ private:
         step.Header = QStringLiteral("Importando \"%1\" Grades/Tamanhos Produtos...");
         step.Record = &grade;
         step.Table = &table;
-        step.Columns = { { QStringLiteral("PRODUTO"), 0 }, { QStringLiteral("GRADE"), 1 },
-            { QStringLiteral("TAMANHO"), 2 } };
+        step.Columns
+            = { { QStringLiteral("PRODUTO"), 0 }, { QStringLiteral("GRADE"), 1 }, { QStringLiteral("TAMANHO"), 2 } };
         step.Label = [](const TObjBase &record) -> QString {
             const auto &g = static_cast<const TObjProdutosGrades &>(record);
             return QStringLiteral("Grade/Tamanho Produto: ") + g.GetProduto() + QLatin1Char('/') + g.GetTamanho();
@@ -294,8 +295,8 @@ private:
         step.Header = QStringLiteral("Importando \"%1\" Tabela de Preços Produtos...");
         step.Record = &preco;
         step.Table = &table;
-        step.Columns = { { QStringLiteral("PRODUTO"), 0 }, { QStringLiteral("TABELA"), 1 },
-            { QStringLiteral("VALOR"), 2 } };
+        step.Columns
+            = { { QStringLiteral("PRODUTO"), 0 }, { QStringLiteral("TABELA"), 1 }, { QStringLiteral("VALOR"), 2 } };
         step.Label = [](const TObjBase &record) -> QString {
             const auto &p = static_cast<const TObjProdutosTabela &>(record);
             return QStringLiteral("Tabela de Preço Produto: %1/%2").arg(p.GetProduto()).arg(p.GetTabela());
@@ -370,9 +371,9 @@ private:
         for (rows->First(); !rows->Eof(); rows->Next()) {
             const TMemTable &row = *rows;
             batch.Row([&] {
-                return TDAOProdutos::Aviso(row.Field(0)->AsInteger(), row.Field(1)->AsString(), row.Field(2)->AsString(),
-                    row.Field(3)->AsDateTime(), row.Field(4)->AsDateTime(), row.Field(5)->AsString().trimmed(),
-                    row.Field(6)->AsInteger());
+                return TDAOProdutos::Aviso(row.Field(0)->AsInteger(), row.Field(1)->AsString(),
+                    row.Field(2)->AsString(), row.Field(3)->AsDateTime(), row.Field(4)->AsDateTime(),
+                    row.Field(5)->AsString().trimmed(), row.Field(6)->AsInteger());
             });
         }
         batch.Commit();

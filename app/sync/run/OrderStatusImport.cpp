@@ -53,7 +53,8 @@ std::vector<TEvent> events(const TOrderProgress &p)
 {
     std::vector<TEvent> list;
     if (p.EmissaoPedido > 0 && p.CodigoPedido > 0) {
-        QString text = QStringLiteral("Pedido Gerado: %1  Entrega: %2").arg(p.CodigoPedido).arg(shortDate(p.EntregaPedido));
+        QString text
+            = QStringLiteral("Pedido Gerado: %1  Entrega: %2").arg(p.CodigoPedido).arg(shortDate(p.EntregaPedido));
         if (p.DataConclusao > 0)
             text += QStringLiteral("  Conclusão: ") + shortDate(p.DataConclusao);
         list.push_back({ 1, p.EmissaoPedido, text });
@@ -66,7 +67,8 @@ std::vector<TEvent> events(const TOrderProgress &p)
         list.push_back({ 3, p.DataExpedicao, QStringLiteral("Expedição: ") + shortDate(p.DataExpedicao) });
     if (p.DataFaturamento > 0 && !p.ChaveAcessoNfe.isEmpty())
         list.push_back({ 4, p.DataFaturamento,
-            QStringLiteral("Nota Fiscal: ") + p.NotaFiscal + QStringLiteral("\r\nChave de Acesso: ") + p.ChaveAcessoNfe });
+            QStringLiteral("Nota Fiscal: ") + p.NotaFiscal + QStringLiteral("\r\nChave de Acesso: ")
+                + p.ChaveAcessoNfe });
     if (p.DataCancelamento > 0)
         list.push_back({ 5, p.DataCancelamento,
             QStringLiteral("Motivo: ") + p.MovimentoCancelamento + QStringLiteral("\r\nCancelado p/: ")

@@ -7,7 +7,7 @@ class TSyncRun;
 
 // The progress of a sent order as the back office reports it.
 struct TOrderProgress {
-    int Pedido = 0;       // local order (QVRREP_PEDIDO)
+    int Pedido = 0; // local order (QVRREP_PEDIDO)
     int CodigoPedido = 0; // back-office order
     double EmissaoPedido = 0;
     double EntregaPedido = 0;
