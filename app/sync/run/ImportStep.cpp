@@ -84,7 +84,7 @@ int RunImportStep(const TImportStep &step, TImportContext &context)
             context.Log.Add(label + QStringLiteral(" -> ") + step.Table->MessageError());
         if (step.AfterRow) {
             batch.Row([&] {
-                step.AfterRow(record);
+                step.AfterRow(record, written);
                 return true;
             });
         }

@@ -41,9 +41,9 @@ struct TImportStep {
     std::function<QString(const TObjBase &record)> Label;
     // Whether a row that exists is updated (otherwise it is inserted); by default when found.
     std::function<bool(bool found, const TObjBase &record)> UpdateWhen;
-    // Runs after every row, written or not, in the step's transaction; its exceptions
-    // end the step.
-    std::function<void(const TObjBase &record)> AfterRow;
+    // Runs after every row, written or not (said by written), in the step's transaction;
+    // its exceptions end the step.
+    std::function<void(const TObjBase &record, bool written)> AfterRow;
 
     // A failing row is logged as label + " -> " + the table's message; some steps do not look.
     bool LogFailures = true;

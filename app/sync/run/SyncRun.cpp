@@ -1,5 +1,7 @@
 #include "SyncRun.h"
 
+#include "CatalogueImport.h"
+#include "CustomerImport.h"
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DatabaseError.h"
@@ -19,6 +21,7 @@
 #include "ObjTipoCobranca.h"
 #include "ObjTiposEntregas.h"
 #include "OrderExport.h"
+#include "OrderStatusImport.h"
 #include "PxyQuiveroAdministrativo.h"
 #include "QVRIOUtils.h"
 #include "QVROrmClient.h"
@@ -52,6 +55,10 @@ TSyncRun::TSyncRun(TDBConnection &Connection, TSyncRunReport &Report)
     , m_report(Report)
     , m_ultimaDataUpdate(Connection.DateLastSync() > 0 ? Connection.DateLastSync() : 0)
 {
+    SetStep(TStep::Clientes, ImportClientes);
+    SetStep(TStep::Produtos, ImportProdutos);
+    SetStep(TStep::StatusPedidos, ImportStatusPedidos);
+    SetStep(TStep::Receber, ImportReceber);
 }
 
 double TSyncRun::DataUpdate() const
@@ -185,7 +192,7 @@ void TSyncRun::importFiliais()
         if (branch.GetFilial() == 1)
             cnpjFilial1 = branch.GetCnpjFilial();
     };
-    step.AfterRow = [&cnpjFilial1](const TObjBase &) {
+    step.AfterRow = [&cnpjFilial1](const TObjBase &, bool) {
         // Orders taken before the branches were known move to branch 1.
         if (!cnpjFilial1.isEmpty())
             TDbaCommon().SetPedidosFilial(cnpjFilial1);

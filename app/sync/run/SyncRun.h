@@ -26,7 +26,8 @@ struct TSyncOptions {
 // and runs without any window, so tests and benchmarks drive it directly.
 class TSyncRun {
 public:
-    // The imports other parts of the run bring; each runs after a reconnection.
+    // The imports of customers, catalogue, order status and receivables; each runs after
+    // a reconnection. The constructor sets them; a test may replace one.
     enum class TStep { Clientes, Produtos, StatusPedidos, Receber };
     using TStepBody = std::function<void(TSyncRun &)>;
 

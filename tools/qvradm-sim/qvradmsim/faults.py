@@ -24,8 +24,9 @@ class FaultError(ValueError):
 
 class Fault:
     def __init__(self, kind, seconds=0.0, message="", times=None, size_mb=200.0,
-                 body="", status=200):
+                 body="", status=200, after=0):
         self.kind = kind
+        self.after = after  # calls answered normally before the fault strikes
         self.seconds = seconds
         self.message = message
         self.times = times
@@ -36,7 +37,7 @@ class Fault:
     def public(self):
         return {"kind": self.kind, "seconds": self.seconds,
                 "message": self.message, "times": self.times,
-                "size_mb": self.size_mb, "status": self.status}
+                "size_mb": self.size_mb, "status": self.status, "after": self.after}
 
 
 def _check(method, fault):
@@ -47,6 +48,8 @@ def _check(method, fault):
         raise FaultError("'reject' applies only to %s" % ", ".join(sorted(REJECTABLE)))
     if fault.times is not None and fault.times < 1:
         raise FaultError("times must be at least 1")
+    if fault.after < 0:
+        raise FaultError("after must not be negative")
     if fault.seconds < 0 or fault.size_mb <= 0:
         raise FaultError("seconds must not be negative and size_mb must be positive")
     return fault
@@ -88,7 +91,8 @@ def parse_request(obj):
                       times=None if obj.get("times") is None else int(obj["times"]),
                       size_mb=float(obj.get("size_mb", 200)),
                       body=str(obj.get("body", "")),
-                      status=int(obj.get("status", 200)))
+                      status=int(obj.get("status", 200)),
+                      after=int(obj.get("after", 0)))
     except (TypeError, ValueError):
         raise FaultError("bad number in fault request") from None
     return obj["method"], _check(obj["method"], fault)
@@ -118,6 +122,9 @@ class FaultTable:
             key = method if method in self._faults else "*"
             fault = self._faults.get(key)
             if fault is None:
+                return None
+            if fault.after > 0:
+                fault.after -= 1
                 return None
             if fault.times is not None:
                 fault.times -= 1

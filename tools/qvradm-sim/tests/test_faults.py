@@ -109,6 +109,11 @@ class FaultInjectionTest(unittest.TestCase):
         self.assertEqual([500, 500, 200], statuses)
         self.assertEqual({}, self.sim.state()["faults"])
 
+    def test_After_StrikesOnlyOnceThatManyCallsWereAnswered(self):
+        self.sim.fault(method=TIPOS, kind="error", after=2, times=1)
+        statuses = [self.session.call(PEDIDOS, "GetTiposEntregas")[0] for _ in range(4)]
+        self.assertEqual([200, 200, 500, 200], statuses)
+
     def test_Wildcard_AppliesToEveryMethodUntilCleared(self):
         self.sim.fault(method="*", kind="error", message="fora do ar")
         self.assertEqual(500, self.session.call(LOGIN, "GetMensagem")[0])
@@ -120,6 +125,7 @@ class FaultInjectionTest(unittest.TestCase):
         cases = [{"method": TIPOS, "kind": "explode"},
                  {"method": TIPOS, "kind": "reject"},
                  {"method": TIPOS, "kind": "error", "times": 0},
+                 {"method": TIPOS, "kind": "error", "after": -1},
                  {"kind": "error"}]
         for body in cases:
             with self.subTest(body):

@@ -1,0 +1,167 @@
+// The imports of a synchronization run against a simulated company of realistic size:
+// a first run (everything new) and a second, incremental run with nothing changed, with
+// the time of each step and of each catalogue sub-step (from its header line).
+// Usage: syncimports_bench [products] [customers] [orders]   (defaults 20000 5000 500;
+// needs python3 and the build's bin/ folder: QVR_BIN_DIR or ../bin)
+#include "CatalogueImport.h"
+#include "CustomerImport.h"
+#include "DBConnection.h"
+#include "OrderStatusImport.h"
+#include "QVRDir.h"
+#include "QVROrmClient.h"
+#include "Simulator.h"
+#include "SyncRun.h"
+#include "SyncRunReport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+QString binDir()
+{
+    const QString fromEnv = qEnvironmentVariable("QVR_BIN_DIR");
+    return fromEnv.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bin"))
+                             : fromEnv;
+}
+
+// Prints each header line with the time since the previous one.
+struct TimingReport : TSyncRunReport {
+    void AddStatusLine(const QString &text) override
+    {
+        std::printf("    %7.2f s  %s\n", double(lap.restart()) / 1000, qPrintable(text));
+    }
+    void SetStatusText(const QString &) override { }
+    void ResetProgress() override { }
+    void StepProgress() override { }
+    void OrderRefused(const QString &) override { }
+    QElapsedTimer lap;
+};
+
+int count(const char *table)
+{
+    QSqlQuery query(TDBConnection::Instance()->GetDbxQuiveroRepres());
+    query.exec(QStringLiteral("select count(*) from ") + QLatin1String(table));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+void timed(TSyncRun &run, TSyncRun::TStep step, const char *name, void (*body)(TSyncRun &))
+{
+    run.SetStep(step, [name, body](TSyncRun &r) {
+        QElapsedTimer timer;
+        timer.start();
+        body(r);
+        std::printf("  step %-16s %7.2f s\n", name, double(timer.nsecsElapsed()) / 1e9);
+    });
+}
+
+// Orders sent earlier, one per budget the simulator already has, so the status step
+// has the company's order progress to bring.
+void insertSentOrders(TDBConnection &connection, int orders)
+{
+    connection.StartTransaction();
+    QSqlQuery header(TDBConnection::Instance()->GetDbxQuiveroRepres());
+    header.prepare(QStringLiteral(
+        "insert into PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, TABELA, VENDEDOR,"
+        " PER_DESC, EXPORTACAO, QVRADM_PEDIDO, QVRADM_ORCAMENTO, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS,"
+        " TIPO_ENTREGA) values (?, current_date, current_date + 20, '49.122.052/0001-20', 1, 'BOL', 1, 12, 0,"
+        " current_timestamp, 0, ?, 1, '99.999.999/0001-91', 0, 1)"));
+    for (int pedido = 1; pedido <= orders; ++pedido) {
+        header.bindValue(0, pedido);
+        header.bindValue(1, 1000 + pedido);
+        if (!header.exec())
+            throw std::runtime_error("order not inserted");
+    }
+    if (!connection.CommitTransaction())
+        throw std::runtime_error(connection.TransactionError().toStdString());
+}
+
+double runOnce(TDBConnection &connection, const char *title)
+{
+    TimingReport report;
+    TSyncRun run(connection, report);
+    timed(run, TSyncRun::TStep::Clientes, "customers", ImportClientes);
+    timed(run, TSyncRun::TStep::Produtos, "catalogue", ImportProdutos);
+    timed(run, TSyncRun::TStep::StatusPedidos, "order status", ImportStatusPedidos);
+    timed(run, TSyncRun::TStep::Receber, "receivables", ImportReceber);
+    std::printf("%s\n", title);
+    QElapsedTimer timer;
+    timer.start();
+    report.lap.start();
+    run.Run();
+    const double total = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("  whole run %.2f s\n", total);
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString products = args.size() > 1 ? args.at(1) : QStringLiteral("20000");
+    const QString customers = args.size() > 2 ? args.at(2) : QStringLiteral("5000");
+    const QString orders = args.size() > 3 ? args.at(3) : QStringLiteral("500");
+
+    QTemporaryDir locks;
+    qputenv("FIREBIRD_LOCK", locks.path().toLocal8Bit());
+    QTemporaryDir dir;
+    TQVRDir::SetPathApp(dir.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("Dados")));
+    const QString database = dir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB"));
+    if (!QFile::copy(binDir() + QStringLiteral("/Dados/QVRREP_NEW.FDB"), database)) {
+        std::fprintf(stderr, "template database not found; build qvr_template_database or set QVR_BIN_DIR\n");
+        return 1;
+    }
+    QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    Simulator simulator({ QStringLiteral("--products"), products, QStringLiteral("--customers"), customers,
+        QStringLiteral("--orders"), orders, QStringLiteral("--progress"), QStringLiteral("full") });
+    if (!simulator.isRunning()) {
+        std::fprintf(stderr, "%s\n", qPrintable(simulator.failure()));
+        return 1;
+    }
+    try {
+        if (!TQVROrmClient::Init(dir.filePath(QStringLiteral("store.db")), nullptr))
+            throw std::runtime_error("environment store not opened");
+        TSQLSSysEnvironment env;
+        TQVROrmClient::Client()->Retrieve(1, env);
+        env.UserName = QStringLiteral("REPRESENTANTE");
+        env.UserID = 10;
+        env.SalesManID = 12;
+        env.PriceTable = QStringLiteral("1,2,3");
+        env.HttpServer = QStringLiteral("127.0.0.1");
+        env.HttpPort = simulator.port().toInt();
+        TQVROrmClient::Client()->Update(env);
+        TDBConnection connection;
+        connection.SetEnvironmentID(1);
+        if (!connection.IsOpen())
+            throw std::runtime_error(connection.MessageError().toStdString());
+        if (!connection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator.port()))
+            throw std::runtime_error(connection.MessageError().toStdString());
+
+        insertSentOrders(connection, orders.toInt());
+        std::printf("simulator: --products %s --customers %s --orders %s\n", qPrintable(products),
+            qPrintable(customers), qPrintable(orders));
+        runOnce(connection, "first run (everything new)");
+        const char *tables[] = { "CLIENTES", "TELEFONES", "CLIENTES_RECEBER", "PRODUTOS", "PRODUTO_IMAGENS",
+            "PRODUTOS_GRADES", "PRODUTOS_TABELA", "PRODUTOS_TABELA_GRADE", "PRODUTOS_ESTOQUE", "PEDIDOS_EVENTOS" };
+        for (const char *table : tables)
+            std::printf("  %-22s %8d rows\n", table, count(table));
+        runOnce(connection, "second run (incremental, nothing changed)");
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "failed: %s\n", error.what());
+        TQVROrmClient::ReleaseInstance();
+        return 1;
+    }
+    TQVROrmClient::ReleaseInstance();
+    return 0;
+}
