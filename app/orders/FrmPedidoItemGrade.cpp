@@ -185,7 +185,8 @@ void TFrmPedidoItemGrade::loadItems()
     }
     showTotal();
     FDMItems->First();
-    m_editor->FocusQuantity();
+    // Once the window is laid out, so the editor has a cell to sit on.
+    QMetaObject::invokeMethod(m_editor, &TQtdeGridEditor::FocusQuantity, Qt::QueuedConnection);
 }
 
 double TFrmPedidoItemGrade::aggregate(const QString &AName) const

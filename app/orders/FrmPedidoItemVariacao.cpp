@@ -405,7 +405,8 @@ void TfrmPedidoItemVariacao::LoadData()
     FDMItems->First();
     colourChanged();
     followTotals();
-    m_editor->FocusQuantity();
+    // Once the window is laid out, so the editor has a cell to sit on.
+    QMetaObject::invokeMethod(m_editor, &TQtdeGridEditor::FocusQuantity, Qt::QueuedConnection);
 }
 
 double TfrmPedidoItemVariacao::aggregate(const QString &AName) const

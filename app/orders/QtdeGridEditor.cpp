@@ -85,6 +85,8 @@ void TQtdeGridEditor::takeFocus()
     if (m_edit->isHidden())
         return;
     TMemTable *table = m_model->DataSet();
+    if (m_hint)
+        m_hint->clear();
     m_edit->SetValue(table->FieldByName(m_field)->AsFloat());
     m_edit->setFocus();
     m_edit->selectAll();
@@ -109,8 +111,6 @@ void TQtdeGridEditor::write(const QString &AText)
     double value = 0;
     if (!TQvrNumericEdit::ParseValue(AText, value))
         return;
-    if (m_hint)
-        m_hint->clear();
     // Posted at once: the totals and colours follow every key.
     table->Edit();
     table->FieldByName(m_field)->SetAsFloat(value);
