@@ -423,6 +423,8 @@ bool TfrmPedidoItemVariacao::checkNotices()
         QString notice;
         bool blocked = false;
         if (TDAOProdutos::AvisoProduto(FDMItems->ValueAt(row, kItemID).toString(), notice, blocked) && blocked) {
+            // The data layer breaks lines with a carriage return, which a message box does not show.
+            notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             TQvrDialogs::Information(this, notice);
             return false;
         }

@@ -429,4 +429,126 @@ TEST_F(ItemDialogs, SizeDialog_ProductWithoutSizesCannotBeConfirmedAndEscStoresN
     EXPECT_EQ(allSizes(*form->Dmo()), 0);
 }
 
+TEST_F(ItemDialogs, ColourDialog_WritesOneLinePerColourAndKeepsTheSizeTotals)
+{
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    // A first colour on the order, then the reference: the colour at 0 there stays as it is.
+    enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
+        EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LabReferencia"))->text(),
+                  QStringLiteral("JAQUETA - JAQUETA NYLON"));
+        EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LabStatus"))->text(), QStringLiteral("Pedido"));
+        auto *colours = window->findChild<QTableView *>(QStringLiteral("DBGridItems"));
+        EXPECT_EQ(column(colours, 0), words({"JAQUETA-AZ", "JAQUETA-PT", "JAQUETA-VM"})) << "active colours only";
+        EXPECT_EQ(column(colours, 6), words({"80,00", "90,00", "0,00"}));
+        ASSERT_EQ(focus()->objectName(), QStringLiteral("EdtQtde"));
+        type(QStringLiteral("4")); // AZ / P
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    const int pedido = form->PedidoNumber();
+    ASSERT_GT(pedido, 0) << "the order was stored before its colours";
+    EXPECT_EQ(storedSizes(pedido, 1), QStringLiteral("1=4/0 2=0/0"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+
+    enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
+        auto *colours = window->findChild<QTableView *>(QStringLiteral("DBGridItems"));
+        auto *sizes = window->findChild<QTableView *>(QStringLiteral("DBGridItemsVar"));
+        auto *totals = window->findChild<QTableView *>(QStringLiteral("DBGSomaGrade"));
+        EXPECT_EQ(column(colours, 1), words({"4", "", ""})) << "the colour already ordered";
+        EXPECT_EQ(column(totals, 0), words({"P"}));
+        EXPECT_EQ(column(totals, 1), words({"4"}));
+        // AZ goes to 0; Enter past its last size goes to PT.
+        type(QStringLiteral("0"));
+        EXPECT_EQ(column(totals, 1), words({""})) << "the total follows the key down";
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        EXPECT_EQ(cell(colours, colours->currentIndex().row(), 0), QStringLiteral("JAQUETA-PT"));
+        type(QStringLiteral("2"));
+        press(Qt::Key_Down);
+        type(QStringLiteral("3"));
+        EXPECT_EQ(column(sizes, 1), words({"2", "3"}));
+        EXPECT_EQ(column(colours, 1), words({"", "5", ""}));
+        EXPECT_EQ(column(totals, 0), words({"P", "M"}));
+        EXPECT_EQ(column(totals, 1), words({"2", "3"}));
+        press(Qt::Key_Up);
+        type(QStringLiteral("1"));
+        EXPECT_EQ(column(totals, 1), words({"1", "3"})) << "and up again";
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1").arg(pedido)), 2);
+    EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PEDIDO = %1 and SEQUENCIA = 1 and "
+                                    "PRODUTO = 'JAQUETA-AZ'")
+                         .arg(pedido)),
+              4)
+        << "a colour set to 0 keeps its line";
+    EXPECT_EQ(storedSizes(pedido, 1), QStringLiteral("1=4/0 2=0/0"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1 and SEQUENCIA = 2 and "
+                                    "PRODUTO = 'JAQUETA-PT' and QUANTIDADE = 4 and VALOR_TOTAL = 360")
+                         .arg(pedido)),
+              1);
+    EXPECT_EQ(storedSizes(pedido, 2), QStringLiteral("1=1/0 2=3/50"));
+    EXPECT_EQ(itens()->RecordCount(), 2) << "the order form shows both lines";
+    EXPECT_EQ(allSizes(*form->Dmo()), 4);
+    EXPECT_EQ(ui()->EdtTotalAcrescimos->text(), QStringLiteral("15,00"));
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("680,00"));
+
+    // The same colour again changes its own line.
+    enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
+        auto *colours = window->findChild<QTableView *>(QStringLiteral("DBGridItems"));
+        EXPECT_EQ(column(colours, 1), words({"4", "4", ""}));
+        type(QStringLiteral("6"));
+        press(Qt::Key_F2);
+    });
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1").arg(pedido)), 2);
+    EXPECT_EQ(storedSizes(pedido, 1), QStringLiteral("1=6/0 2=0/0"));
+    EXPECT_EQ(allSizes(*form->Dmo()), 4);
+}
+
+TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantities)
+{
+    struct Case
+    {
+        const char *reference;
+        int downs; // Enter presses before typing: to the colour and size to fill
+        const char *typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"JAQUETA", 0, "", QString()},                                         // nothing typed: stays open
+        {"JAQUETA", 4, "1", QStringLiteral("[ Código: JAQUETA-VM ]\nRecolhida\nStatus: BLOQUEADO")},
+        {"BLUSA", 0, "3", kSemEstoque},                                        // P has 2
+        {"BLUSA", 1, "2", kSemEstoque},                                        // M has 1
+    };
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    for (const Case &c : cases) {
+        dialogs.requests.clear();
+        enterProduct(QString::fromUtf8(c.reference), [&c](QWidget *window) {
+            for (int down = 0; down < c.downs; ++down)
+                press(Qt::Key_Return);
+            type(QString::fromUtf8(c.typed));
+            press(Qt::Key_F2);
+            EXPECT_TRUE(window->isVisible()) << c.reference << " " << c.typed;
+            EXPECT_EQ(focus()->objectName(), QStringLiteral("EdtQtde"));
+            press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), c.message) << c.reference << " " << c.typed;
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
+    }
+    EXPECT_EQ(itens()->RecordCount(), 0);
+
+    // Within the stock both sizes go through.
+    enterProduct(QStringLiteral("BLUSA"), [](QWidget *window) {
+        type(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1"));
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PRODUTO = 'BLUSA-BR'")), 3);
+}
+
 } // namespace
