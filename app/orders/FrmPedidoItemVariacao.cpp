@@ -547,7 +547,8 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
             FPedidoItensGrade->SetGrade(qint16(size.grade));
             FPedidoItensGrade->SetQuantidade(size.quantidade);
             FPedidoItensGrade->SetValorUnitario(size.acrescimo);
-            const bool sizeStored = FPersPedidoItensGrade->Select(false);
+            // A line just inserted has no sizes yet (they hang on it by a foreign key).
+            const bool sizeStored = stored && FPersPedidoItensGrade->Select(false);
             if (!(sizeStored ? FPersPedidoItensGrade->Update() : FPersPedidoItensGrade->Insert()))
                 return false;
         }
