@@ -50,11 +50,10 @@ void fill()
     QSqlDatabase db = TDBConnection::Instance()->GetDbxQuiveroRepres();
     db.transaction();
     QSqlQuery q(db);
-    for (const char *sql :
-         {"DELETE FROM FILIAIS", "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
-          "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('11.111.111/0001-11', 1, 'MATRIZ', 1)",
-          "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, REFERENCIA_BASE, ATIVO, "
-          "GESTOR_ESTOQUE) VALUES ('REF', 'JAQUETA', 'PC', 'N', 'REF', 1, 1, 0)"})
+    for (const char *sql : { "DELETE FROM FILIAIS", "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
+             "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('11.111.111/0001-11', 1, 'MATRIZ', 1)",
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, REFERENCIA_BASE, ATIVO, "
+             "GESTOR_ESTOQUE) VALUES ('REF', 'JAQUETA', 'PC', 'N', 'REF', 1, 1, 0)" })
         q.exec(QString::fromLatin1(sql));
     QSqlQuery product(db), price(db), size(db), stock(db), surcharge(db);
     product.prepare(QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, "
@@ -67,24 +66,26 @@ void fill()
                                      "VALUES (?, ?, 1, ?)"));
     for (int colour = 1; colour <= kColours; ++colour) {
         const QString code = colourCode(colour);
-        exec(product, {code, QStringLiteral("JAQUETA COR %1").arg(colour), QStringLiteral("REF"),
-                       QStringLiteral("Cor %1").arg(colour)});
-        exec(price, {code, 100.0 + colour});
-        exec(stock, {code, 0, 100000.0});
+        exec(product,
+            { code, QStringLiteral("JAQUETA COR %1").arg(colour), QStringLiteral("REF"),
+                QStringLiteral("Cor %1").arg(colour) });
+        exec(price, { code, 100.0 + colour });
+        exec(stock, { code, 0, 100000.0 });
         for (int grade = 1; grade <= kSizes; ++grade) {
-            exec(size, {code, grade, QString::number(32 + 2 * grade)});
-            exec(stock, {code, grade, 10000.0});
+            exec(size, { code, grade, QString::number(32 + 2 * grade) });
+            exec(stock, { code, grade, 10000.0 });
             if (grade > 8)
-                exec(surcharge, {code, grade, 5.0});
+                exec(surcharge, { code, grade, 5.0 });
         }
     }
     // Other references around it, as a catalogue has them.
     for (int i = 0; i < kOtherProducts; ++i) {
         const QString code = QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'));
-        exec(product, {code, QStringLiteral("PRODUTO %1").arg(i), QStringLiteral("R%1").arg(i / 8),
-                       QStringLiteral("Cor %1").arg(i % 8)});
+        exec(product,
+            { code, QStringLiteral("PRODUTO %1").arg(i), QStringLiteral("R%1").arg(i / 8),
+                QStringLiteral("Cor %1").arg(i % 8) });
         for (int grade = 1; grade <= 4; ++grade)
-            exec(size, {code, grade, QString::number(grade)});
+            exec(size, { code, grade, QString::number(grade) });
     }
     db.commit();
 }
@@ -96,8 +97,7 @@ double cpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-struct Sample
-{
+struct Sample {
     double wall;
     double cpu;
 };
@@ -107,7 +107,7 @@ void report(const char *what, std::vector<Sample> samples)
     std::sort(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) { return a.wall < b.wall; });
     const Sample &median = samples[samples.size() / 2];
     std::printf("%-52s median %6.1f ms (cpu %6.1f ms), best %6.1f ms, worst %6.1f ms\n", what, median.wall, median.cpu,
-                samples.front().wall, samples.back().wall);
+        samples.front().wall, samples.back().wall);
 }
 
 } // namespace
@@ -120,11 +120,12 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir programDir;
     qputenv("FIREBIRD_LOCK", programDir.filePath(QStringLiteral("lock")).toLocal8Bit());
-    const QString bin =
-        qEnvironmentVariable("QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
+    const QString bin = qEnvironmentVariable(
+        "QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
     TQVRDir::SetPathApp(programDir.path());
     QDir().mkpath(programDir.filePath(QStringLiteral("Dados")));
-    QFile::copy(bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
+    QFile::copy(
+        bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
     if (!TQVROrmClient::Init(programDir.filePath(QStringLiteral("store.db")), nullptr))
         return 1;
     TQvrDialogs::SetResponder([](const TQvrDialogs::Request &request) {
@@ -140,7 +141,7 @@ int main(int argc, char **argv)
             return 1;
         fill();
         std::printf("reference of %d colours x %d sizes among %d other products; %d runs each\n", kColours, kSizes,
-                    kOtherProducts, runs);
+            kOtherProducts, runs);
 
         std::vector<Sample> opens, confirms;
         for (int run = 0; run < runs; ++run) {
@@ -162,7 +163,7 @@ int main(int argc, char **argv)
             dialog.show();
             if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog.QtdeEditor(); }, 5000))
                 return 1;
-            opens.push_back({double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu});
+            opens.push_back({ double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu });
             if (dialog.ItemsVar()->RecordCount() != kSizes) {
                 std::fprintf(stderr, "the first colour shows %d sizes\n", dialog.ItemsVar()->RecordCount());
                 return 1;
@@ -176,7 +177,7 @@ int main(int argc, char **argv)
             cpu = cpuMs();
             timer.restart();
             QTest::keyClick(dialog.QtdeEditor(), Qt::Key_F2);
-            confirms.push_back({double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu});
+            confirms.push_back({ double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu });
             const int lines = TDBConnection::GetCMDInt32(
                 QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1").arg(pedido));
             const int sizes = TDBConnection::GetCMDInt32(

@@ -44,10 +44,10 @@ TFrmPedidoItemGrade::TFrmPedidoItemGrade(QWidget *parent)
     FDMItems->FieldByName(kQuantidade)->SetDisplayFormat(QStringLiteral("#.###"));
     FDMItems->FieldByName(kEstoque)->SetDisplayFormat(QStringLiteral("#.###"));
     FDMItems->FieldByName(kAcrescimo)->SetDisplayFormat(kMoney);
-    FDMItems->AddAggregate(QStringLiteral("QUANTIDADE_TOTAL"), QStringLiteral("sum(QUANTIDADE)"),
-                           QStringLiteral("#.###"));
-    FDMItems->AddAggregate(QStringLiteral("ACRESCIMO_TOTAL"), QStringLiteral("sum(QUANTIDADE * VALOR_ACRESCIMO)"),
-                           QStringLiteral("0.00"));
+    FDMItems->AddAggregate(
+        QStringLiteral("QUANTIDADE_TOTAL"), QStringLiteral("sum(QUANTIDADE)"), QStringLiteral("#.###"));
+    FDMItems->AddAggregate(
+        QStringLiteral("ACRESCIMO_TOTAL"), QStringLiteral("sum(QUANTIDADE * VALOR_ACRESCIMO)"), QStringLiteral("0.00"));
     FDMItems->CreateDataSet();
     buildControls();
     SetValorUnitario(0);
@@ -67,10 +67,8 @@ void TFrmPedidoItemGrade::buildControls()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_model->SetDataSet(FDMItems);
-    m_model->SetColumns({{QStringLiteral("TAMANHO"), QStringLiteral("Tam")},
-                         {kQuantidade, QStringLiteral("Qtde")},
-                         {kEstoque, QStringLiteral("Saldo Estoque")},
-                         {kAcrescimo, QStringLiteral("Acréscimo R$")}});
+    m_model->SetColumns({ { QStringLiteral("TAMANHO"), QStringLiteral("Tam") }, { kQuantidade, QStringLiteral("Qtde") },
+        { kEstoque, QStringLiteral("Saldo Estoque") }, { kAcrescimo, QStringLiteral("Acréscimo R$") } });
     const int quantidadeColumn = 1;
     const int acrescimoColumn = 3;
     m_model->SetStyleHook([this, quantidadeColumn, acrescimoColumn](int row, int column, TCellStyle &style) {
@@ -213,7 +211,8 @@ void TFrmPedidoItemGrade::Confirm()
         for (int row = 0; row < FDMItems->RecordCount(); ++row) {
             const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
             if (quantidade > 0 && quantidade > FDMItems->ValueAt(row, kEstoque).toDouble()) {
-                TQvrDialogs::Information(this, QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!"));
+                TQvrDialogs::Information(
+                    this, QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!"));
                 FDMItems->MoveTo(row);
                 m_editor->FocusQuantity();
                 return;

@@ -17,8 +17,7 @@ class TQvrNumericEdit;
 // stock and the table's surcharge. On confirmation the order's memory size table gets
 // every size of the line and the order form's quantity field the total; the order
 // form stores the line itself.
-class TFrmPedidoItemGrade : public TFrmFormBase
-{
+class TFrmPedidoItemGrade : public TFrmFormBase {
     Q_OBJECT
 public:
     explicit TFrmPedidoItemGrade(QWidget *parent = nullptr);

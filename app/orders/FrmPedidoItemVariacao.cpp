@@ -98,8 +98,8 @@ TfrmPedidoItemVariacao::TfrmPedidoItemVariacao(QWidget *parent)
     FDMItemsVar->AddField(kEstoque, TFieldType::Float)->SetDisplayFormat(QStringLiteral("#.####"));
     FDMItemsVar->AddField(kAcrescimo, TFieldType::Float)->SetDisplayFormat(kMoney);
     FDMItemsVar->AddAggregate(QStringLiteral("SumQtde"), QStringLiteral("sum(Quantidade)"));
-    FDMItemsVar->AddAggregate(QStringLiteral("SumAcrescimo"), QStringLiteral("sum(Quantidade * ValorAcrescimo)"),
-                              QStringLiteral("0.00"));
+    FDMItemsVar->AddAggregate(
+        QStringLiteral("SumAcrescimo"), QStringLiteral("sum(Quantidade * ValorAcrescimo)"), QStringLiteral("0.00"));
     FDMItemsVar->SetAggregatesActive(true);
 
     FDMSomaItems->setObjectName(QStringLiteral("FDMSomaItems"));
@@ -114,8 +114,8 @@ TfrmPedidoItemVariacao::TfrmPedidoItemVariacao(QWidget *parent)
 
 TfrmPedidoItemVariacao::~TfrmPedidoItemVariacao() = default;
 
-bool TfrmPedidoItemVariacao::ShowForm(QWidget *AOwner, int APedidoID, const QString &AItemID, int ATabelaID,
-                                      int AFilialID)
+bool TfrmPedidoItemVariacao::ShowForm(
+    QWidget *AOwner, int APedidoID, const QString &AItemID, int ATabelaID, int AFilialID)
 {
     TfrmPedidoItemVariacao dialog(AOwner);
     dialog.SetPedidoID(APedidoID);
@@ -139,13 +139,11 @@ void TfrmPedidoItemVariacao::buildControls()
     MasterLayout()->addLayout(header);
 
     m_itemsModel->SetDataSet(FDMItems);
-    m_itemsModel->SetColumns({{kItemID, QStringLiteral("Código")},
-                              {kQuantidade, QStringLiteral("Quantidade")},
-                              {kEstoque, QStringLiteral("Estoque")},
-                              {QStringLiteral("DescricaoVaricao"), QStringLiteral("Descrição")},
-                              {QStringLiteral("DescricaoProduto"), QStringLiteral("Produto")},
-                              {QStringLiteral("UnidadeProduto"), QStringLiteral("Un")},
-                              {QStringLiteral("ValorUnitario"), QStringLiteral("Valor Unitário")}});
+    m_itemsModel->SetColumns({ { kItemID, QStringLiteral("Código") }, { kQuantidade, QStringLiteral("Quantidade") },
+        { kEstoque, QStringLiteral("Estoque") }, { QStringLiteral("DescricaoVaricao"), QStringLiteral("Descrição") },
+        { QStringLiteral("DescricaoProduto"), QStringLiteral("Produto") },
+        { QStringLiteral("UnidadeProduto"), QStringLiteral("Un") },
+        { QStringLiteral("ValorUnitario"), QStringLiteral("Valor Unitário") } });
     m_itemsModel->SetStyleHook([this](int row, int, TCellStyle &style) {
         if (row == FDMItems->CurrentRow())
             style.Background = QApplication::palette().color(QPalette::ToolTipBase);
@@ -160,10 +158,10 @@ void TfrmPedidoItemVariacao::buildControls()
     DBGridItems->setFocusPolicy(Qt::ClickFocus);
     // The colour grid follows the table; choosing a colour goes on to its sizes.
     connect(DBGridItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && current.row() != FDMItems->CurrentRow())
-                    FDMItems->MoveTo(current.row());
-            });
+        [this](const QModelIndex &current) {
+            if (current.isValid() && current.row() != FDMItems->CurrentRow())
+                FDMItems->MoveTo(current.row());
+        });
     connect(DBGridItems, &QTableView::clicked, this, [this] { m_editor->FocusQuantity(); });
     connect(m_itemsModel, &TDataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < m_itemsModel->rowCount())
@@ -173,10 +171,9 @@ void TfrmPedidoItemVariacao::buildControls()
     connect(FDMItems, &TMemTable::currentChanged, this, &TfrmPedidoItemVariacao::colourChanged);
 
     m_itemsVarModel->SetDataSet(FDMItemsVar);
-    m_itemsVarModel->SetColumns({{kTamanho, QStringLiteral("Tamanho")},
-                                 {kQuantidade, QStringLiteral("Quantidade")},
-                                 {kEstoque, QStringLiteral("Estoque")},
-                                 {kAcrescimo, QStringLiteral("Acréscimo R$")}});
+    m_itemsVarModel->SetColumns(
+        { { kTamanho, QStringLiteral("Tamanho") }, { kQuantidade, QStringLiteral("Quantidade") },
+            { kEstoque, QStringLiteral("Estoque") }, { kAcrescimo, QStringLiteral("Acréscimo R$") } });
     m_itemsVarModel->SetStyleHook([this](int row, int column, TCellStyle &style) {
         if (FGerenciaEstoque == 0
             && FDMItemsVar->ValueAt(row, kQuantidade).toDouble() > FDMItemsVar->ValueAt(row, kEstoque).toDouble()) {
@@ -189,7 +186,7 @@ void TfrmPedidoItemVariacao::buildControls()
     DBGridItemsVar = newGrid(this, QStringLiteral("DBGridItemsVar"), m_itemsVarModel);
 
     m_somaModel->SetDataSet(FDMSomaItems);
-    m_somaModel->SetColumns({{kTamanho, QStringLiteral("Tam")}, {kQuantidade, QStringLiteral("Total")}});
+    m_somaModel->SetColumns({ { kTamanho, QStringLiteral("Tam") }, { kQuantidade, QStringLiteral("Total") } });
     DBGSomaGrade = newGrid(this, QStringLiteral("DBGSomaGrade"), m_somaModel);
     DBGSomaGrade->setFocusPolicy(Qt::NoFocus);
 
@@ -292,9 +289,9 @@ void TfrmPedidoItemVariacao::colourChanged()
         FDMItemsVar->SetFilter(QStringLiteral("ItemID = ") + quoted(colour));
         FDMItemsVar->SetFiltered(true);
         FDMItemsVar->First();
-        LabValorUnitario->setText(
-            row < 0 ? QString()
-                    : TDisplayFormat::FormatFloat(kMoney, FDMItems->ValueAt(row, QStringLiteral("ValorUnitario")).toDouble()));
+        LabValorUnitario->setText(row < 0 ? QString()
+                                          : TDisplayFormat::FormatFloat(kMoney,
+                                              FDMItems->ValueAt(row, QStringLiteral("ValorUnitario")).toDouble()));
         ImgFoto->clear();
         QPixmap foto;
         if (row >= 0 && foto.loadFromData(FDMItems->ValueAt(row, QStringLiteral("Foto")).toByteArray()))
@@ -302,8 +299,7 @@ void TfrmPedidoItemVariacao::colourChanged()
     }
     // The highlight of the current colour moves with it.
     if (m_itemsModel->rowCount() > 0)
-        Q_EMIT m_itemsModel->dataChanged(
-            m_itemsModel->index(0, 0),
+        Q_EMIT m_itemsModel->dataChanged(m_itemsModel->index(0, 0),
             m_itemsModel->index(m_itemsModel->rowCount() - 1, m_itemsModel->columnCount() - 1));
 }
 
@@ -324,8 +320,8 @@ void TfrmPedidoItemVariacao::addToSoma(const QString &ATamanho, double AQuantida
         return;
     if (FDMSomaItems->Locate(kTamanho, ATamanho)) {
         FDMSomaItems->Edit();
-        FDMSomaItems->FieldByName(kQuantidade)->SetAsFloat(FDMSomaItems->FieldByName(kQuantidade)->AsFloat()
-                                                           + AQuantidade);
+        FDMSomaItems->FieldByName(kQuantidade)
+            ->SetAsFloat(FDMSomaItems->FieldByName(kQuantidade)->AsFloat() + AQuantidade);
     } else {
         FDMSomaItems->Append();
         FDMSomaItems->FieldByName(kTamanho)->SetAsString(ATamanho);
@@ -348,8 +344,7 @@ void TfrmPedidoItemVariacao::LoadData()
     FDMItemsVar->CreateDataSet();
     LabAviso->clear();
 
-    struct TColour
-    {
+    struct TColour {
         QVariantList values;
     };
     QList<TColour> colours;
@@ -359,8 +354,8 @@ void TfrmPedidoItemVariacao::LoadData()
             = TDbaStatement::Open(TDAOPedidos::GetSQLProdutoVariacao(FFilialID, FItemID, FTabelaID));
         while (reader->next()) {
             // PRODUTO, DESCRICAO, CODIGO_VARIACAO, DESCRICAO_VARIACAO, DESCRICAO, UNIDADE, VALOR, ESTOQUE, IMAGEM48X48
-            colours.append({{reader->value(0), reader->value(3), reader->value(1), reader->value(5), reader->value(6),
-                             reader->value(7), reader->value(8)}});
+            colours.append({ { reader->value(0), reader->value(3), reader->value(1), reader->value(5), reader->value(6),
+                reader->value(7), reader->value(8) } });
         }
     }
     FDMItems->BeginBatch();
@@ -392,9 +387,8 @@ void TfrmPedidoItemVariacao::LoadData()
             // PRODUTO, GRADE, TAMANHO, QUANTIDADE, ESTOQUE, VALOR_ACRESCIMO; a colour without sizes has a null GRADE.
             if (reader->isNull(1))
                 continue;
-            FDMItemsVar->AppendRecord({reader->value(0), reader->value(1), reader->value(2),
-                                       reader->value(3).toDouble(), reader->value(4).toDouble(),
-                                       reader->value(5).toDouble()});
+            FDMItemsVar->AppendRecord({ reader->value(0), reader->value(1), reader->value(2),
+                reader->value(3).toDouble(), reader->value(4).toDouble(), reader->value(5).toDouble() });
             if (reader->value(3).toDouble() > 0)
                 addToSoma(reader->value(2).toString(), reader->value(3).toDouble());
         }
@@ -481,14 +475,21 @@ void TfrmPedidoItemVariacao::Confirm()
     });
 
     double confirmed = 0;
+    QStringList failures;
     for (int row = 0; row < FDMItems->RecordCount(); ++row) {
         const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
         if (quantidade <= 0)
             continue;
         int sequencia = 0;
-        if (writeColour(row, sequencia))
+        QString error;
+        if (writeColour(row, sequencia, error))
             confirmed += quantidade;
+        else
+            failures << FDMItems->ValueAt(row, kItemID).toString() + QStringLiteral(": ") + error;
     }
+    // The other colours are written all the same; the user learns which were not.
+    if (!failures.isEmpty())
+        TQvrDialogs::Error(this, QStringLiteral("Não foi possível gravar:\n") + failures.join(QLatin1Char('\n')));
     if (confirmed > 0) {
         SetFormModalResult(QDialog::Accepted);
         done(QDialog::Accepted);
@@ -496,7 +497,7 @@ void TfrmPedidoItemVariacao::Confirm()
 }
 
 // The line and its sizes go in one transaction: a failure leaves neither half behind.
-bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
+bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AError)
 {
     TDmoPedido *dmo = TDmoPedido::Instance();
     TMemTable *itens = dmo->CdsPedidoItens();
@@ -506,8 +507,7 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
     const double unitario = FDMItems->ValueAt(ARow, QStringLiteral("ValorUnitario")).toDouble();
 
     FDMItems->MoveTo(ARow);
-    struct TSize
-    {
+    struct TSize {
         int grade;
         QString tamanho;
         double quantidade;
@@ -516,10 +516,9 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
     QList<TSize> sizes;
     double totalAcrescimo = 0;
     for (int size = 0; size < FDMItemsVar->RecordCount(); ++size) {
-        const TSize one{FDMItemsVar->ValueAt(size, QStringLiteral("Sequencia")).toInt(),
-                        FDMItemsVar->ValueAt(size, kTamanho).toString(),
-                        FDMItemsVar->ValueAt(size, kQuantidade).toDouble(),
-                        FDMItemsVar->ValueAt(size, kAcrescimo).toDouble()};
+        const TSize one { FDMItemsVar->ValueAt(size, QStringLiteral("Sequencia")).toInt(),
+            FDMItemsVar->ValueAt(size, kTamanho).toString(), FDMItemsVar->ValueAt(size, kQuantidade).toDouble(),
+            FDMItemsVar->ValueAt(size, kAcrescimo).toDouble() };
         totalAcrescimo += one.quantidade * one.acrescimo;
         sizes << one;
     }
@@ -537,8 +536,10 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
         FPedidoItens->SetValorUnitario(unitario);
         FPedidoItens->SetValorTotal(unitario * quantidade);
         const bool stored = FPersPedidoItens->Select(false);
-        if (!(stored ? FPersPedidoItens->Update() : FPersPedidoItens->Insert()))
+        if (!(stored ? FPersPedidoItens->Update() : FPersPedidoItens->Insert())) {
+            AError = FPersPedidoItens->MessageError();
             return false;
+        }
         for (const TSize &size : std::as_const(sizes)) {
             FPedidoItensGrade->Default();
             FPedidoItensGrade->SetPedido(FPedidoID);
@@ -549,11 +550,15 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
             FPedidoItensGrade->SetValorUnitario(size.acrescimo);
             // A line just inserted has no sizes yet (they hang on it by a foreign key).
             const bool sizeStored = stored && FPersPedidoItensGrade->Select(false);
-            if (!(sizeStored ? FPersPedidoItensGrade->Update() : FPersPedidoItensGrade->Insert()))
+            if (!(sizeStored ? FPersPedidoItensGrade->Update() : FPersPedidoItensGrade->Insert())) {
+                AError = FPersPedidoItensGrade->MessageError();
                 return false;
+            }
         }
-        if (!transaction.Commit())
+        if (!transaction.Commit()) {
+            AError = transaction.Error();
             return false;
+        }
     }
 
     if (existing && itens->Locate(QStringLiteral("PRODUTO"), colour))
@@ -563,7 +568,8 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
     itens->FieldByName(QStringLiteral("PEDIDO"))->SetAsInteger(FPedidoID);
     itens->FieldByName(QStringLiteral("SEQUENCIA"))->SetAsInteger(ASequencia);
     itens->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(colour);
-    itens->FieldByName(QStringLiteral("DESCRICAO"))->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("DescricaoProduto")));
+    itens->FieldByName(QStringLiteral("DESCRICAO"))
+        ->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("DescricaoProduto")));
     itens->FieldByName(QStringLiteral("UNIDADE"))->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("UnidadeProduto")));
     itens->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(quantidade);
     itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);
@@ -573,7 +579,7 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia)
 
     for (const TSize &size : std::as_const(sizes)) {
         if (grades->Locate(QStringLiteral("PEDIDO;SEQUENCIA;PRODUTO;GRADE"),
-                           QVariantList{FPedidoID, ASequencia, colour, size.grade}))
+                QVariantList { FPedidoID, ASequencia, colour, size.grade }))
             grades->Edit();
         else
             grades->Append();

@@ -19,8 +19,7 @@ class TQvrNumericEdit;
 // Every active colour of a base reference with its sizes, so that several colours are
 // ordered in one pass. On confirmation each colour with a quantity becomes an order
 // line with its sizes, written to the database and to the order form's memory tables.
-class TfrmPedidoItemVariacao : public TFrmFormBase
-{
+class TfrmPedidoItemVariacao : public TFrmFormBase {
     Q_OBJECT
 public:
     explicit TfrmPedidoItemVariacao(QWidget *parent = nullptr);
@@ -62,8 +61,8 @@ private:
     double aggregate(const QString &AName) const;
     bool checkNotices();
     bool checkStock();
-    // One colour's line and sizes, in one transaction; false when nothing was stored.
-    bool writeColour(int ARow, int &ASequencia);
+    // One colour's line and sizes, in one transaction; false (AError saying why) when nothing was stored.
+    bool writeColour(int ARow, int &ASequencia, QString &AError);
 
     int FPedidoID = 0;
     QString FItemID;

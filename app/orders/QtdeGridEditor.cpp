@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
-TQtdeGridEditor::TQtdeGridEditor(QTableView *AGrid, TDataSetModel *AModel, const QString &AField,
-                                 TQvrNumericEdit *AEdit, QLabel *AHint)
+TQtdeGridEditor::TQtdeGridEditor(
+    QTableView *AGrid, TDataSetModel *AModel, const QString &AField, TQvrNumericEdit *AEdit, QLabel *AHint)
     : QObject(AGrid)
     , m_grid(AGrid)
     , m_model(AModel)
@@ -29,18 +29,18 @@ TQtdeGridEditor::TQtdeGridEditor(QTableView *AGrid, TDataSetModel *AModel, const
     m_grid->viewport()->installEventFilter(this);
 
     // The grid's current row and the table's current record move together.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                TMemTable *table = m_model->DataSet();
-                if (table && current.isValid() && current.row() != table->CurrentRow())
-                    table->MoveTo(current.row());
-            });
+    connect(
+        m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+            TMemTable *table = m_model->DataSet();
+            if (table && current.isValid() && current.row() != table->CurrentRow())
+                table->MoveTo(current.row());
+        });
     connect(m_model, &TDataSetModel::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= m_model->rowCount())
             return;
         const int column = qMax(0, m_grid->currentIndex().column());
-        m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grid->selectionModel()->setCurrentIndex(
+            m_model->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         place();

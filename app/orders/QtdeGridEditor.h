@@ -13,13 +13,12 @@ class TQvrNumericEdit;
 // The one quantity editor of the item dialogs, laid over the selected cell of a grid's
 // quantity column: what is typed goes at once into the current row, so the totals
 // follow every key, and Enter/Down/Up walk the rows as in a spreadsheet.
-class TQtdeGridEditor : public QObject
-{
+class TQtdeGridEditor : public QObject {
     Q_OBJECT
 public:
     // The editor becomes a child of the grid's viewport; AHint tells why a key was refused.
-    TQtdeGridEditor(QTableView *AGrid, TDataSetModel *AModel, const QString &AField, TQvrNumericEdit *AEdit,
-                    QLabel *AHint);
+    TQtdeGridEditor(
+        QTableView *AGrid, TDataSetModel *AModel, const QString &AField, TQvrNumericEdit *AEdit, QLabel *AHint);
 
     // Enter or Down on the last row.
     void SetOnPastLast(std::function<void()> AHandler) { m_onPastLast = std::move(AHandler); }

@@ -90,8 +90,7 @@ QStringList words(std::initializer_list<const char *> texts)
 
 const QString kSemEstoque = QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!");
 
-class ItemDialogs : public DatabaseTest
-{
+class ItemDialogs : public DatabaseTest {
 protected:
     void SetUp() override
     {
@@ -253,9 +252,9 @@ TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Produto: TENIS"));
         EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LabStatus"))->text(), QStringLiteral("Pronta Entrega"));
         EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LabelValorUnitario"))->text(), QStringLiteral("100,00"));
-        EXPECT_EQ(column(grid, 0), words({"38", "39", "40"}));
-        EXPECT_EQ(column(grid, 2), words({"5", "4", ""})) << "stock of the branch; none shows empty";
-        EXPECT_EQ(column(grid, 3), words({"0,00", "2,50", "0,00"}));
+        EXPECT_EQ(column(grid, 0), words({ "38", "39", "40" }));
+        EXPECT_EQ(column(grid, 2), words({ "5", "4", "" })) << "stock of the branch; none shows empty";
+        EXPECT_EQ(column(grid, 3), words({ "0,00", "2,50", "0,00" }));
         ASSERT_EQ(focus()->objectName(), QStringLiteral("EdtQtde")) << "the quantity of the first size is ready";
         auto *total = window->findChild<QLabel *>(QStringLiteral("LabQuantidadeTotal"));
         type(QStringLiteral("2"));
@@ -267,7 +266,7 @@ TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge
         EXPECT_EQ(qobject_cast<QLineEdit *>(focus())->selectedText(), QStringLiteral("2")) << "back on 38";
         press(Qt::Key_Return);
         press(Qt::Key_Return);
-        EXPECT_EQ(column(grid, 1), words({"2", "3", ""}));
+        EXPECT_EQ(column(grid, 1), words({ "2", "3", "" }));
         EXPECT_TRUE(window->isVisible());
         press(Qt::Key_Return); // past the last size: confirms
         EXPECT_FALSE(window->isVisible());
@@ -278,7 +277,7 @@ TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1 and SEQUENCIA = 1 and "
                                     "PRODUTO = 'TENIS' and QUANTIDADE = 5 and VALOR_TOTAL = 500")
                          .arg(pedido)),
-              1);
+        1);
     EXPECT_EQ(storedSizes(pedido, 1), QStringLiteral("1=2/0 2=3/25 3=0/0")) << "every size, also those at 0";
     EXPECT_DOUBLE_EQ(itens()->FieldByName(QStringLiteral("TOTAL_ACRESCIMO"))->AsFloat(), 7.5);
     EXPECT_EQ(ui()->EdtTotalAcrescimos->text(), QStringLiteral("7,50"));
@@ -289,7 +288,7 @@ TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge
     // F2 confirms too, and changing the line replaces its sizes.
     enterProduct(QStringLiteral("TENIS"), [](QWidget *window) {
         auto *grid = window->findChild<QTableView *>(QStringLiteral("DbgProdutosGrade"));
-        EXPECT_EQ(column(grid, 1), words({"2", "3", ""})) << "the line's quantities";
+        EXPECT_EQ(column(grid, 1), words({ "2", "3", "" })) << "the line's quantities";
         type(QStringLiteral("1"));
         press(Qt::Key_Down);
         type(QStringLiteral("0"));
@@ -306,8 +305,7 @@ TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge
 
 TEST_F(ItemDialogs, SizeDialog_StockLimitsOnlyProductsSoldFromStock)
 {
-    struct Case
-    {
+    struct Case {
         int gestor;
         const char *status;
         const char *typed; // into 38 (stock 5) and 40 (no stock row)
@@ -315,12 +313,12 @@ TEST_F(ItemDialogs, SizeDialog_StockLimitsOnlyProductsSoldFromStock)
         QString message; // empty: confirmed
     };
     const Case cases[] = {
-        {0, "Pronta Entrega", "5", "", QString()},
-        {0, "Pronta Entrega", "6", "", kSemEstoque},
-        {0, "Pronta Entrega", "1", "1", kSemEstoque},
-        {1, "Pedido", "6", "1", QString()},
-        {2, "Indisponível", "60", "", QString()},
-        {1, "Pedido", "0", "", QStringLiteral("Quantidade não informada!")},
+        { 0, "Pronta Entrega", "5", "", QString() },
+        { 0, "Pronta Entrega", "6", "", kSemEstoque },
+        { 0, "Pronta Entrega", "1", "1", kSemEstoque },
+        { 1, "Pedido", "6", "1", QString() },
+        { 2, "Indisponível", "60", "", QString() },
+        { 1, "Pedido", "0", "", QStringLiteral("Quantidade não informada!") },
     };
     TDmoPedido dmo;
     for (const Case &c : cases) {
@@ -362,22 +360,21 @@ TEST_F(ItemDialogs, SizeDialog_StockLimitsOnlyProductsSoldFromStock)
 
 TEST_F(ItemDialogs, QuantityEditor_RefusesWhatIsNoQuantityAndSaysWhy)
 {
-    struct Case
-    {
+    struct Case {
         const char *typed;
         const char *shown;
         double stored;
         bool told;
     };
     const Case cases[] = {
-        {"abc", "", 0, true},
-        {"1,2,3", "1,23", 1.23, true},
-        {"-5", "5", 5, true},
-        {"1e9", "19", 19, true},
-        {",", ",", 0, false},
-        {"123456789012345678901234567890", "123456789012", 123456789012.0, true},
-        {"1.500", "1.500", 1500, false},
-        {"2,5", "2,5", 2.5, false},
+        { "abc", "", 0, true },
+        { "1,2,3", "1,23", 1.23, true },
+        { "-5", "5", 5, true },
+        { "1e9", "19", 19, true },
+        { ",", ",", 0, false },
+        { "123456789012345678901234567890", "123456789012", 123456789012.0, true },
+        { "1.500", "1.500", 1500, false },
+        { "2,5", "2,5", 2.5, false },
     };
     exec(QStringLiteral("update PRODUTOS set GESTOR_ESTOQUE = 1 where PRODUTO = 'TENIS'"));
     TDmoPedido dmo;
@@ -412,7 +409,7 @@ TEST_F(ItemDialogs, SizeDialog_ProductWithoutSizesCannotBeConfirmedAndEscStoresN
         EXPECT_EQ(grid->model()->rowCount(), 0);
         EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("LabAviso"))->text().isEmpty());
         QTest::keyClick(window, Qt::Key_F2);
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Quantidade não informada!")});
+        EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Quantidade não informada!") });
         EXPECT_TRUE(window->isVisible());
         QTest::keyClick(window, Qt::Key_Escape);
     });
@@ -436,11 +433,11 @@ TEST_F(ItemDialogs, ColourDialog_WritesOneLinePerColourAndKeepsTheSizeTotals)
     // A first colour on the order, then the reference: the colour at 0 there stays as it is.
     enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
         EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LabReferencia"))->text(),
-                  QStringLiteral("JAQUETA - JAQUETA NYLON"));
+            QStringLiteral("JAQUETA - JAQUETA NYLON"));
         EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LabStatus"))->text(), QStringLiteral("Pedido"));
         auto *colours = window->findChild<QTableView *>(QStringLiteral("DBGridItems"));
-        EXPECT_EQ(column(colours, 0), words({"JAQUETA-AZ", "JAQUETA-PT", "JAQUETA-VM"})) << "active colours only";
-        EXPECT_EQ(column(colours, 6), words({"80,00", "90,00", "0,00"}));
+        EXPECT_EQ(column(colours, 0), words({ "JAQUETA-AZ", "JAQUETA-PT", "JAQUETA-VM" })) << "active colours only";
+        EXPECT_EQ(column(colours, 6), words({ "80,00", "90,00", "0,00" }));
         ASSERT_EQ(focus()->objectName(), QStringLiteral("EdtQtde"));
         type(QStringLiteral("4")); // AZ / P
         press(Qt::Key_F2);
@@ -455,25 +452,25 @@ TEST_F(ItemDialogs, ColourDialog_WritesOneLinePerColourAndKeepsTheSizeTotals)
         auto *colours = window->findChild<QTableView *>(QStringLiteral("DBGridItems"));
         auto *sizes = window->findChild<QTableView *>(QStringLiteral("DBGridItemsVar"));
         auto *totals = window->findChild<QTableView *>(QStringLiteral("DBGSomaGrade"));
-        EXPECT_EQ(column(colours, 1), words({"4", "", ""})) << "the colour already ordered";
-        EXPECT_EQ(column(totals, 0), words({"P"}));
-        EXPECT_EQ(column(totals, 1), words({"4"}));
+        EXPECT_EQ(column(colours, 1), words({ "4", "", "" })) << "the colour already ordered";
+        EXPECT_EQ(column(totals, 0), words({ "P" }));
+        EXPECT_EQ(column(totals, 1), words({ "4" }));
         // AZ goes to 0; Enter past its last size goes to PT.
         type(QStringLiteral("0"));
-        EXPECT_EQ(column(totals, 1), words({""})) << "the total follows the key down";
+        EXPECT_EQ(column(totals, 1), words({ "" })) << "the total follows the key down";
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         EXPECT_EQ(cell(colours, colours->currentIndex().row(), 0), QStringLiteral("JAQUETA-PT"));
         type(QStringLiteral("2"));
         press(Qt::Key_Down);
         type(QStringLiteral("3"));
-        EXPECT_EQ(column(sizes, 1), words({"2", "3"}));
-        EXPECT_EQ(column(colours, 1), words({"", "5", ""}));
-        EXPECT_EQ(column(totals, 0), words({"P", "M"}));
-        EXPECT_EQ(column(totals, 1), words({"2", "3"}));
+        EXPECT_EQ(column(sizes, 1), words({ "2", "3" }));
+        EXPECT_EQ(column(colours, 1), words({ "", "5", "" }));
+        EXPECT_EQ(column(totals, 0), words({ "P", "M" }));
+        EXPECT_EQ(column(totals, 1), words({ "2", "3" }));
         press(Qt::Key_Up);
         type(QStringLiteral("1"));
-        EXPECT_EQ(column(totals, 1), words({"1", "3"})) << "and up again";
+        EXPECT_EQ(column(totals, 1), words({ "1", "3" })) << "and up again";
         press(Qt::Key_F2);
         EXPECT_FALSE(window->isVisible());
     });
@@ -482,13 +479,13 @@ TEST_F(ItemDialogs, ColourDialog_WritesOneLinePerColourAndKeepsTheSizeTotals)
     EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PEDIDO = %1 and SEQUENCIA = 1 and "
                                     "PRODUTO = 'JAQUETA-AZ'")
                          .arg(pedido)),
-              4)
+        4)
         << "a colour set to 0 keeps its line";
     EXPECT_EQ(storedSizes(pedido, 1), QStringLiteral("1=4/0 2=0/0"));
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1 and SEQUENCIA = 2 and "
                                     "PRODUTO = 'JAQUETA-PT' and QUANTIDADE = 4 and VALOR_TOTAL = 360")
                          .arg(pedido)),
-              1);
+        1);
     EXPECT_EQ(storedSizes(pedido, 2), QStringLiteral("1=1/0 2=3/50"));
     EXPECT_EQ(itens()->RecordCount(), 2) << "the order form shows both lines";
     EXPECT_EQ(allSizes(*form->Dmo()), 4);
@@ -498,7 +495,7 @@ TEST_F(ItemDialogs, ColourDialog_WritesOneLinePerColourAndKeepsTheSizeTotals)
     // The same colour again changes its own line.
     enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
         auto *colours = window->findChild<QTableView *>(QStringLiteral("DBGridItems"));
-        EXPECT_EQ(column(colours, 1), words({"4", "4", ""}));
+        EXPECT_EQ(column(colours, 1), words({ "4", "4", "" }));
         type(QStringLiteral("6"));
         press(Qt::Key_F2);
     });
@@ -509,18 +506,17 @@ TEST_F(ItemDialogs, ColourDialog_WritesOneLinePerColourAndKeepsTheSizeTotals)
 
 TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantities)
 {
-    struct Case
-    {
+    struct Case {
         const char *reference;
         int downs; // Enter presses before typing: to the colour and size to fill
         const char *typed;
         QString message;
     };
     const Case cases[] = {
-        {"JAQUETA", 0, "", QString()},                                         // nothing typed: stays open
-        {"JAQUETA", 4, "1", QStringLiteral("[ Código: JAQUETA-VM ]\nRecolhida\nStatus: BLOQUEADO")},
-        {"BLUSA", 0, "3", kSemEstoque},                                        // P has 2
-        {"BLUSA", 1, "2", kSemEstoque},                                        // M has 1
+        { "JAQUETA", 0, "", QString() }, // nothing typed: stays open
+        { "JAQUETA", 4, "1", QStringLiteral("[ Código: JAQUETA-VM ]\nRecolhida\nStatus: BLOQUEADO") },
+        { "BLUSA", 0, "3", kSemEstoque }, // P has 2
+        { "BLUSA", 1, "2", kSemEstoque }, // M has 1
     };
     DialogRecorder dialogs;
     ASSERT_NO_FATAL_FAILURE(startOrder());
@@ -549,6 +545,32 @@ TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantiti
         EXPECT_FALSE(window->isVisible());
     });
     EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PRODUTO = 'BLUSA-BR'")), 3);
+}
+
+TEST_F(ItemDialogs, ColourDialog_AColourThatFailsLeavesNeitherLineNorSizesAndTheOthersAreWritten)
+{
+    // The database refuses one size row of the second colour.
+    exec(QStringLiteral("CREATE EXCEPTION E_TAMANHO_RECUSADO 'tamanho recusado'"));
+    exec(QStringLiteral("CREATE TRIGGER T_RECUSA_TAMANHO FOR PEDIDOS_ITENS_GRADE BEFORE INSERT AS BEGIN "
+                        "IF (NEW.PRODUTO = 'JAQUETA-PT' AND NEW.GRADE = 2) THEN EXCEPTION E_TAMANHO_RECUSADO; END"));
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
+        type(QStringLiteral("2")); // AZ / P
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        type(QStringLiteral("3")); // PT / P
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible()) << "one colour was written";
+    });
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Não foi possível gravar:\nJAQUETA-PT")))
+        << qPrintable(dialogs.texts().first());
+    EXPECT_EQ(text(QStringLiteral("select list(PRODUTO) from PEDIDOS_ITENS")), QStringLiteral("JAQUETA-AZ"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS_GRADE where PRODUTO = 'JAQUETA-PT'")), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS_GRADE where PRODUTO = 'JAQUETA-AZ'")), 2);
+    EXPECT_EQ(itens()->RecordCount(), 1) << "the screen shows what is stored";
+    EXPECT_EQ(allSizes(*form->Dmo()), 2);
 }
 
 } // namespace
