@@ -3,3 +3,9 @@ add_executable(order_form_bench ${CMAKE_CURRENT_LIST_DIR}/order_form_bench.cpp)
 set_target_properties(order_form_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_link_libraries(order_form_bench PRIVATE qvr_app Qt6::Test qvr_compile_rules)
 add_dependencies(order_form_bench qvr_template_database)
+
+# The colour dialog on a reference of 8 colours by 12 sizes.
+add_executable(item_dialogs_bench ${CMAKE_CURRENT_LIST_DIR}/item_dialogs_bench.cpp)
+set_target_properties(item_dialogs_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(item_dialogs_bench PRIVATE qvr_app Qt6::Test qvr_compile_rules)
+add_dependencies(item_dialogs_bench qvr_template_database)

@@ -25,6 +25,8 @@
 #include "DmoPedido.h"
 #include "FrmCadastros.h"
 #include "FrmConsultas.h"
+#include "FrmPedidoItemGrade.h"
+#include "FrmPedidoItemVariacao.h"
 #include "LookupBinding.h"
 #include "MemField.h"
 #include "MemTable.h"
@@ -858,10 +860,38 @@ void TFrmPedido::EnterProduct(int ASequencia)
         ui->EdtQtde->selectAll();
         return;
     }
-    // Sizes and colours are typed in their own windows, which this version does not have yet.
-    abortProductEntry(QStringLiteral("O produto \"") + code
-                      + QStringLiteral("\" é vendido por grade de tamanhos ou por variação de cor, "
-                                       "que ainda não podem ser digitadas nesta versão."));
+    if (FProduto->GetReferenciaBase() != 1) {
+        // Sized product: the dialog fills the line's sizes and the quantity field with their total.
+        ui->EdtQtde->setReadOnly(true);
+        TFrmPedidoItemGrade grade(this);
+        grade.SetPedido(PedidoNumber());
+        grade.SetSequencia(m_itemTag);
+        grade.SetProduto(code);
+        grade.SetCodigoFilial(GetFilialCode());
+        grade.SetCodigoTabela(FTabela->GetTabela());
+        grade.SetEdtQtde(ui->EdtQtde);
+        grade.SetUpdate(ASequencia > 0);
+        grade.SetValorUnitario(FValorPrecoOrigem);
+        const bool confirmed = grade.ShowModal() == QDialog::Accepted;
+        activateWindow();
+        if (confirmed) {
+            ConfirmItem(m_itemTag);
+        } else {
+            ClearItemEntry();
+            ui->EdtCodigoProduto->setFocus();
+        }
+        return;
+    }
+    // A base reference: its colours write their own lines, into an order that must exist.
+    if (ValidateHeader(true) && (m_pedidoGravado || SaveRecord())) {
+        const bool written = TfrmPedidoItemVariacao::ShowForm(this, PedidoNumber(), code, FTabela->GetTabela(),
+                                                              GetFilialCode());
+        activateWindow();
+        if (written)
+            UpdateTotals(true);
+    }
+    ClearItemEntry();
+    ui->EdtCodigoProduto->setFocus();
 }
 
 void TFrmPedido::ConfirmItem(int ASequencia)

@@ -589,17 +589,17 @@ TEST_F(OrderForm, ProductEntry_NoticesInactiveUnknownAndSizedProducts)
         const char *code;
         const char *message;
         bool entered;
+        const char *dialog; // the item dialog the code opens
     };
     const Case cases[] = {
-        {"AVISADO", "[ Código: AVISADO ]\nCor pode variar", true},
-        {"BLOQUEADO", "[ Código: BLOQUEADO ]\nRecolhido\nStatus: BLOQUEADO", false},
-        {"VELHO", "Produto Inativo!", false},
-        {"NAOEXISTE", "Registro não cadastrado(a).", false},
-        {"A'B\"C", "Registro não cadastrado(a).", false},
-        {"TENIS", "O produto \"TENIS\" é vendido por grade de tamanhos ou por variação de cor, que ainda não podem ser "
-                  "digitadas nesta versão.", false},
-        {"JAQUETA", "O produto \"JAQUETA\" é vendido por grade de tamanhos ou por variação de cor, que ainda não "
-                    "podem ser digitadas nesta versão.", false},
+        {"AVISADO", "[ Código: AVISADO ]\nCor pode variar", true, ""},
+        {"BLOQUEADO", "[ Código: BLOQUEADO ]\nRecolhido\nStatus: BLOQUEADO", false, ""},
+        {"VELHO", "Produto Inativo!", false, ""},
+        {"NAOEXISTE", "Registro não cadastrado(a).", false, ""},
+        {"A'B\"C", "Registro não cadastrado(a).", false, ""},
+        // Sizes and colours are typed in their dialogs; ESC there leaves nothing.
+        {"TENIS", "", false, "FrmPedidoItemGrade"},
+        {"JAQUETA", "", false, "frmPedidoItemVariacao"},
     };
     DialogRecorder dialogs;
     open();
@@ -610,7 +610,17 @@ TEST_F(OrderForm, ProductEntry_NoticesInactiveUnknownAndSizedProducts)
         ui()->EdtCodigoProduto->setFocus();
         ui()->EdtCodigoProduto->clear();
         type(QString::fromUtf8(c.code));
+        QString opened;
+        NextModal dialog([&opened](QWidget *window) {
+            opened = window->objectName();
+            QTest::keyClick(window, Qt::Key_Escape);
+        }, 2000);
         press(Qt::Key_Return);
+        if (!QByteArray(c.dialog).isEmpty()) {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+        EXPECT_EQ(opened, QString::fromUtf8(c.dialog)) << c.code;
         EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.code;
         EXPECT_EQ(focus() == ui()->EdtQtde, c.entered) << c.code;
         if (!c.entered) {

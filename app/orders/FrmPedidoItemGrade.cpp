@@ -1,0 +1,301 @@
+#include "FrmPedidoItemGrade.h"
+
+#include "DAOProdutos.h"
+#include "DataSetModel.h"
+#include "DbaListPedidos.h"
+#include "DisplayFormat.h"
+#include "DmoPedido.h"
+#include "MemField.h"
+#include "MemTable.h"
+#include "QtdeGridEditor.h"
+#include "QvrDialogs.h"
+#include "QvrNumericEdit.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kQuantidade = QStringLiteral("QUANTIDADE");
+const QString kEstoque = QStringLiteral("ESTOQUE");
+const QString kAcrescimo = QStringLiteral("VALOR_ACRESCIMO");
+const QString kMoney = QStringLiteral("###,###,##0.00");
+
+} // namespace
+
+TFrmPedidoItemGrade::TFrmPedidoItemGrade(QWidget *parent)
+    : TFrmFormBase(parent)
+    , FDbaList(std::make_unique<TDbaListPedidos>())
+    , FDMItems(new TMemTable(this))
+    , m_model(new TDataSetModel(this))
+{
+    setObjectName(QStringLiteral("FrmPedidoItemGrade"));
+    FDMItems->setObjectName(QStringLiteral("FDMItems"));
+    TDbaListPedidos::DefineItensGradesFields(*FDMItems);
+    FDMItems->FieldByName(kQuantidade)->SetDisplayFormat(QStringLiteral("#.###"));
+    FDMItems->FieldByName(kEstoque)->SetDisplayFormat(QStringLiteral("#.###"));
+    FDMItems->FieldByName(kAcrescimo)->SetDisplayFormat(kMoney);
+    FDMItems->AddAggregate(
+        QStringLiteral("QUANTIDADE_TOTAL"), QStringLiteral("sum(QUANTIDADE)"), QStringLiteral("#.###"));
+    FDMItems->AddAggregate(
+        QStringLiteral("ACRESCIMO_TOTAL"), QStringLiteral("sum(QUANTIDADE * VALOR_ACRESCIMO)"), QStringLiteral("0.00"));
+    FDMItems->CreateDataSet();
+    buildControls();
+    SetValorUnitario(0);
+    setWindowTitle(QString());
+    FixFormSize();
+    Initialize();
+}
+
+TFrmPedidoItemGrade::~TFrmPedidoItemGrade() = default;
+
+void TFrmPedidoItemGrade::buildControls()
+{
+    auto *body = new QHBoxLayout;
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DbgProdutosGrade"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_model->SetDataSet(FDMItems);
+    m_model->SetColumns({ { QStringLiteral("TAMANHO"), QStringLiteral("Tam") }, { kQuantidade, QStringLiteral("Qtde") },
+        { kEstoque, QStringLiteral("Saldo Estoque") }, { kAcrescimo, QStringLiteral("Acréscimo R$") } });
+    const int quantidadeColumn = 1;
+    const int acrescimoColumn = 3;
+    m_model->SetStyleHook([this, quantidadeColumn, acrescimoColumn](int row, int column, TCellStyle &style) {
+        const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
+        if (FGerenciaEstoque == 0 && quantidade > FDMItems->ValueAt(row, kEstoque).toDouble()) {
+            style.Foreground = Qt::red;
+            style.Bold = true;
+        } else if (column == quantidadeColumn && quantidade > 0) {
+            style.Foreground = Qt::darkGreen;
+            style.Bold = true;
+        }
+        if (column == acrescimoColumn && FDMItems->ValueAt(row, kAcrescimo).toDouble() > 0)
+            style.Bold = true;
+    });
+    m_grid->setModel(m_model);
+    m_grid->setColumnWidth(0, 60);
+    m_grid->setColumnWidth(1, 80);
+    m_grid->setColumnWidth(2, 100);
+    m_grid->setColumnWidth(3, 100);
+    m_grid->setMinimumWidth(360);
+    body->addWidget(m_grid, 1);
+
+    auto *side = new QVBoxLayout;
+    auto *values = new QFormLayout;
+    LabelValorUnitario = new QLabel(this);
+    LabelValorUnitario->setObjectName(QStringLiteral("LabelValorUnitario"));
+    values->addRow(QStringLiteral("Valor Unitário"), LabelValorUnitario);
+    LabStatus = new QLabel(this);
+    LabStatus->setObjectName(QStringLiteral("LabStatus"));
+    values->addRow(QStringLiteral("Estoque"), LabStatus);
+    LabQuantidadeTotal = new QLabel(this);
+    LabQuantidadeTotal->setObjectName(QStringLiteral("LabQuantidadeTotal"));
+    QFont bold = LabQuantidadeTotal->font();
+    bold.setBold(true);
+    LabQuantidadeTotal->setFont(bold);
+    values->addRow(QStringLiteral("Quantidade Total:"), LabQuantidadeTotal);
+    side->addLayout(values);
+    ImgFoto = new QLabel(this);
+    ImgFoto->setObjectName(QStringLiteral("ImgFoto"));
+    ImgFoto->setFixedSize(48, 48);
+    side->addWidget(ImgFoto);
+    LabAviso = new QLabel(this);
+    LabAviso->setObjectName(QStringLiteral("LabAviso"));
+    LabAviso->setWordWrap(true);
+    LabAviso->setStyleSheet(QStringLiteral("color: red;"));
+    side->addWidget(LabAviso);
+    side->addStretch();
+    body->addLayout(side);
+    MasterLayout()->addLayout(body, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnConfirm = new QPushButton(QStringLiteral("Confirmar"), this);
+    BtnConfirm->setObjectName(QStringLiteral("BtnConfirm"));
+    BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addWidget(BtnConfirm);
+    buttons->addWidget(BtnCancel);
+    MasterLayout()->addLayout(buttons);
+    connect(BtnConfirm, &QPushButton::clicked, this, &TFrmPedidoItemGrade::Confirm);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrmPedidoItemGrade::Cancel);
+    SetStatusPanel(1, QStringLiteral("Salvar (F2)"));
+    SetStatusPanel(2, QStringLiteral("Retornar (ESC)"));
+
+    EdtQtde = new TQvrNumericEdit(this);
+    EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
+    m_editor = new TQtdeGridEditor(m_grid, m_model, kQuantidade, EdtQtde, LabAviso);
+    m_editor->SetOnPastLast([this] { Confirm(); });
+    connect(FDMItems, &TMemTable::rowChanged, this, &TFrmPedidoItemGrade::showTotal);
+    resize(620, 420);
+}
+
+void TFrmPedidoItemGrade::SetProduto(const QString &Produto)
+{
+    FProduto = Produto.trimmed();
+    setWindowTitle(QStringLiteral("Produto: ") + FProduto);
+    QString status;
+    FGerenciaEstoque = TDAOProdutos::GerenciaEstoque(FProduto, status);
+    LabStatus->setText(status);
+}
+
+void TFrmPedidoItemGrade::SetValorUnitario(double Value)
+{
+    FValorUnitario = Value;
+    LabelValorUnitario->setText(TDisplayFormat::FormatFloat(kMoney, Value));
+}
+
+int TFrmPedidoItemGrade::ShowModal()
+{
+    SetFormModalResult(QDialog::Rejected);
+    exec();
+    return FormModalResult();
+}
+
+void TFrmPedidoItemGrade::showEvent(QShowEvent *event)
+{
+    TFrmFormBase::showEvent(event);
+    loadItems();
+}
+
+void TFrmPedidoItemGrade::loadItems()
+{
+    FDMItems->SetAggregatesActive(true);
+    FDbaList->SetPedidosItensGrades(FPedido, FSequencia, FProduto, FCodigoFilial, FCodigoTabela, *FDMItems);
+    ImgFoto->clear();
+    if (!FDMItems->IsEmpty()) {
+        QPixmap foto;
+        if (foto.loadFromData(FDMItems->FieldByName(QStringLiteral("FOTO"))->AsBytes()))
+            ImgFoto->setPixmap(foto.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        LabAviso->setText(QStringLiteral("O produto não tem tamanhos cadastrados."));
+    }
+    showTotal();
+    FDMItems->First();
+    // Once the window is laid out, so the editor has a cell to sit on.
+    QMetaObject::invokeMethod(m_editor, &TQtdeGridEditor::FocusQuantity, Qt::QueuedConnection);
+}
+
+double TFrmPedidoItemGrade::aggregate(const QString &AName) const
+{
+    const QVariant value = FDMItems->AggregateValue(AName);
+    return value.isNull() ? 0 : value.toDouble();
+}
+
+void TFrmPedidoItemGrade::showTotal()
+{
+    LabQuantidadeTotal->setText(FDMItems->AggregateText(QStringLiteral("QUANTIDADE_TOTAL")));
+}
+
+void TFrmPedidoItemGrade::Confirm()
+{
+    FDMItems->CheckBrowseMode();
+    const double total = aggregate(QStringLiteral("QUANTIDADE_TOTAL"));
+    if (total <= 0) {
+        TQvrDialogs::Error(this, QStringLiteral("Quantidade não informada!"));
+        m_editor->FocusQuantity();
+        return;
+    }
+    if (FGerenciaEstoque == 0) {
+        for (int row = 0; row < FDMItems->RecordCount(); ++row) {
+            const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
+            if (quantidade > 0 && quantidade > FDMItems->ValueAt(row, kEstoque).toDouble()) {
+                TQvrDialogs::Information(
+                    this, QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!"));
+                FDMItems->MoveTo(row);
+                m_editor->FocusQuantity();
+                return;
+            }
+        }
+    }
+    writeOrderSizes();
+    if (FEdtQtde) {
+        FEdtQtde->SetValue(total);
+        SetFormModalResult(QDialog::Accepted);
+    }
+    done(FormModalResult());
+}
+
+// Every size of the line, also those at 0, so a later change shows the whole grade. The
+// line's earlier rows go first in either mode: a line confirmed here but refused by the
+// order form afterwards would otherwise leave a second set under the same number.
+void TFrmPedidoItemGrade::writeOrderSizes()
+{
+    TDmoPedido *dmo = TDmoPedido::Instance();
+    if (!dmo)
+        return;
+    TMemTable *itens = dmo->CdsPedidoItens();
+    TMemTable *grades = dmo->CdsPedidoItemGrades();
+    const bool readOnly = grades->ReadOnly();
+    grades->SetReadOnly(false);
+    grades->SetMasterSource(nullptr, QString());
+    const auto relink = qScopeGuard([&] {
+        grades->SetMasterSource(itens, TDmoPedido::GetIdxCdsPedidoItemGrades());
+        grades->SetReadOnly(readOnly);
+    });
+    grades->DisableControls();
+    for (int row = grades->RecordCount() - 1; row >= 0; --row) {
+        if (grades->ValueAt(row, QStringLiteral("SEQUENCIA")).toInt() == FSequencia
+            && grades->ValueAt(row, QStringLiteral("PRODUTO")).toString() == FProduto) {
+            grades->MoveTo(row);
+            grades->Delete();
+        }
+    }
+    for (int row = 0; row < FDMItems->RecordCount(); ++row) {
+        grades->Append();
+        grades->FieldByName(QStringLiteral("PEDIDO"))->SetAsInteger(FPedido);
+        grades->FieldByName(QStringLiteral("SEQUENCIA"))->SetAsInteger(FSequencia);
+        grades->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(FProduto);
+        grades->FieldByName(QStringLiteral("GRADE"))->SetValue(FDMItems->ValueAt(row, QStringLiteral("GRADE")));
+        grades->FieldByName(kQuantidade)->SetAsFloat(FDMItems->ValueAt(row, kQuantidade).toDouble());
+        grades->FieldByName(QStringLiteral("TAMANHO"))->SetValue(FDMItems->ValueAt(row, QStringLiteral("TAMANHO")));
+        grades->FieldByName(kEstoque)->SetAsFloat(FDMItems->ValueAt(row, kEstoque).toDouble());
+        grades->FieldByName(kAcrescimo)->SetAsFloat(FDMItems->ValueAt(row, kAcrescimo).toDouble());
+        grades->Post();
+    }
+    grades->EnableControls();
+}
+
+void TFrmPedidoItemGrade::Cancel()
+{
+    if (FDMItems->State() != TDataSetState::Browse && FDMItems->Active())
+        FDMItems->Cancel();
+    done(QDialog::Rejected);
+}
+
+void TFrmPedidoItemGrade::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2:
+        Confirm();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        done(QDialog::Rejected);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (QApplication::focusWidget() == EdtQtde && m_editor->HandleKey(event->key())) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TFrmFormBase::keyPressEvent(event);
+}

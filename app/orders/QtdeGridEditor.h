@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QTableView;
+class TDataSetModel;
+class TQvrNumericEdit;
+
+// The one quantity editor of the item dialogs, laid over the selected cell of a grid's
+// quantity column: what is typed goes at once into the current row, so the totals
+// follow every key, and Enter/Down/Up walk the rows as in a spreadsheet.
+class TQtdeGridEditor : public QObject {
+    Q_OBJECT
+public:
+    // The editor becomes a child of the grid's viewport; AHint tells why a key was refused.
+    TQtdeGridEditor(
+        QTableView *AGrid, TDataSetModel *AModel, const QString &AField, TQvrNumericEdit *AEdit, QLabel *AHint);
+
+    // Enter or Down on the last row.
+    void SetOnPastLast(std::function<void()> AHandler) { m_onPastLast = std::move(AHandler); }
+    // Enter, Down and Up typed in the editor; true when taken.
+    bool HandleKey(int AKey);
+    // Selects the quantity cell of the current row and gives the editor the focus.
+    void FocusQuantity();
+    TQvrNumericEdit *Edit() const { return m_edit; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void takeFocus();
+    void write(const QString &AText);
+    int quantityColumn() const;
+
+    QTableView *m_grid;
+    TDataSetModel *m_model;
+    QString m_field;
+    TQvrNumericEdit *m_edit;
+    QLabel *m_hint;
+    std::function<void()> m_onPastLast;
+};
