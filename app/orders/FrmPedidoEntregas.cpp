@@ -377,17 +377,26 @@ bool TFrmPedidoEntregas::MoverItem(int ARow, const QString &ANumEntrega)
         return false;
     }
     const int sequencia = FDMemItems->ValueAt(ARow, QStringLiteral("PedidoSequencia")).toInt();
-    setValue(FDMemItems, ARow, QStringLiteral("NumEntrega"), entrega);
-    ShowStatus(QStringLiteral("Atualizando Entregas. Aguarde..."));
-    DistribuirEntregas(true);
-    ShowStatus(QString());
-    // The line stays current wherever its new number put it.
-    for (int row = 0; row < FDMemItems->RecordCount(); ++row) {
-        if (FDMemItems->ValueAt(row, QStringLiteral("PedidoSequencia")).toInt() == sequencia) {
-            GridItems->setCurrentIndex(m_itensModel->index(row, 0));
-            break;
-        }
-    }
+    // Written once the grid has closed its editor: the lines are reordered by delivery.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sequencia, entrega] {
+            for (int row = 0; row < FDMemItems->RecordCount(); ++row) {
+                if (FDMemItems->ValueAt(row, QStringLiteral("PedidoSequencia")).toInt() == sequencia)
+                    setValue(FDMemItems, row, QStringLiteral("NumEntrega"), entrega);
+            }
+            ShowStatus(QStringLiteral("Atualizando Entregas. Aguarde..."));
+            DistribuirEntregas(true);
+            ShowStatus(QString());
+            // The line stays current wherever its new number put it.
+            for (int row = 0; row < FDMemItems->RecordCount(); ++row) {
+                if (FDMemItems->ValueAt(row, QStringLiteral("PedidoSequencia")).toInt() == sequencia) {
+                    GridItems->setCurrentIndex(m_itensModel->index(row, 0));
+                    break;
+                }
+            }
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

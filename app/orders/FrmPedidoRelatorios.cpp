@@ -220,7 +220,6 @@ void TFrmPedidoRelatorios::setupGrid()
     grid->setModel(m_model);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setColumnWidth(0, 30);
-    grid->setColumnHidden(18, true);
     grid->verticalHeader()->setDefaultSectionSize(22);
     connect(grid, &QTableView::doubleClicked, this, &TFrmPedidoRelatorios::openSelected);
 }
@@ -232,10 +231,9 @@ void TFrmPedidoRelatorios::loadBranches()
     for (int row = 0; row < filiais->RecordCount(); ++row) {
         DblFilial->addItem(filiais->ValueAt(row, QStringLiteral("FANTASIA")).toString(),
                            filiais->ValueAt(row, QStringLiteral("CNPJ_FILIAL")));
-        DblFilial->setItemData(row,
-                               filiais->ValueAt(row, QStringLiteral("FILIAL")).toString() + QStringLiteral("; ")
-                                   + filiais->ValueAt(row, QStringLiteral("FANTASIA")).toString(),
-                               Qt::ToolTipRole);
+        const QString listed = filiais->ValueAt(row, QStringLiteral("FILIAL")).toString() + QStringLiteral("; ")
+                               + filiais->ValueAt(row, QStringLiteral("FANTASIA")).toString();
+        DblFilial->setItemData(row, listed, Qt::ToolTipRole);
     }
 }
 
@@ -295,6 +293,8 @@ void TFrmPedidoRelatorios::Filter()
     const TVwsPedidosTotais totais = lista.GetPedidosTotais(filter);
     m_model->SetDataSet(pedidos.get());
     m_pedidos = std::move(pedidos);
+    // A reset model shows every column again.
+    DbgLancamentos()->setColumnHidden(m_model->ColumnOfField(QStringLiteral("EXPORTACAO")), true);
     EdtTotalItens->setText(TDisplayFormat::FormatFloat(QStringLiteral("0.###"), totais.Itens));
     EdtQtdeTotal->setText(TDisplayFormat::FormatFloat(QStringLiteral("0.###"), totais.Quantidade));
     const QString money = QStringLiteral("###,###,##0.00");

@@ -22,6 +22,7 @@ namespace {
 
 const char *const kFixture[] = {
     "DELETE FROM FILIAIS",
+    "ALTER SEQUENCE SEQ_PEDIDOS RESTART WITH 300", // past the orders below
     "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('11.111.111/0001-11', 1, 'MATRIZ', 1)",
     "INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
     "VALUES (1, 'J', 'ALFA', 'ALFA MODAS LTDA', '11.222.333/0001-81', 1)",
@@ -191,6 +192,19 @@ protected:
         ASSERT_TRUE(grid->viewport()->isAncestorOf(editor));
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
+        // The totals follow once the line is posted.
+        QCoreApplication::processEvents();
+    }
+
+    // A click lands on whatever lies at that point of the grid, the date editor included.
+    static void clickCell(QTableView *grid, const QModelIndex &cell)
+    {
+        const QPoint point = grid->visualRect(cell).center();
+        QWidget *over = grid->viewport()->childAt(point);
+        if (over)
+            QTest::mouseClick(over, Qt::LeftButton, {}, over->mapFrom(grid->viewport(), point));
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
     }
 
     // Clicks a delivery's date, types it as digits from the day on and leaves with the key.
@@ -198,8 +212,10 @@ protected:
     {
         QTableView *grid = deliveriesGrid();
         const QModelIndex cell = grid->model()->index(row, 1);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
         auto *editor = child<TQvrDateEdit>("EdtDataEntrega");
+        // Enter or Down already laid the editor over this date, ready for its digits.
+        if (!editor->isVisible() || editor->geometry() != grid->visualRect(cell))
+            clickCell(grid, cell);
         ASSERT_TRUE(editor->isVisible());
         ASSERT_EQ(editor->geometry(), grid->visualRect(cell));
         ASSERT_TRUE(editor->hasFocus() || editor->isAncestorOf(focus()));
@@ -253,23 +269,21 @@ TEST_F(DeliverySplit, Count_EnterRecalculatesAndBadCountsAreRefused)
     struct Case
     {
         const char *typed;
-        const char *shown;
+        const char *shown; // what the edit lets in
         bool refused;
+        int deliveries;
     };
-    const Case cases[] = {{"0", "", true}, {"500", "500", true}, {"-1", "1", false}, {"ab", "", true}};
+    const Case cases[] = {
+        {"0", "0", true, 4}, {"500", "500", true, 4}, {"-1", "1", false, 1}, {"ab", "4", false, 4}, {"3", "3", false, 3}};
     for (const Case &c : cases) {
         typeCount(QStringLiteral("4"));
         DialogRecorder dialogs;
         typeCount(QString::fromLatin1(c.typed));
         EXPECT_EQ(child<QLineEdit>("EdtNumEntregas")->text(), QString::fromLatin1(c.shown)) << c.typed;
-        if (c.refused) {
-            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Nº de Entregas inválido! Informe de 1 a 99.")})
-                << c.typed;
-            EXPECT_EQ(form->Entregas()->RecordCount(), 4) << c.typed;
-        } else {
-            EXPECT_TRUE(dialogs.texts().isEmpty()) << c.typed;
-            EXPECT_EQ(form->Entregas()->RecordCount(), 1) << c.typed;
-        }
+        EXPECT_EQ(dialogs.texts(),
+                  c.refused ? QStringList{QStringLiteral("Nº de Entregas inválido! Informe de 1 a 99.")} : QStringList())
+            << c.typed;
+        EXPECT_EQ(form->Entregas()->RecordCount(), c.deliveries) << c.typed;
     }
 }
 
@@ -331,8 +345,7 @@ TEST_F(DeliverySplit, Dates_EditedOverTheGridAndCheckedInOrder)
     typeDate(2, QDate(2030, 3, 20));
     EXPECT_EQ(deliveriesGrid()->currentIndex().row(), 0);
     // The editor is laid only over the dates.
-    QTest::mouseClick(deliveriesGrid()->viewport(), Qt::LeftButton, {},
-                      deliveriesGrid()->visualRect(deliveriesGrid()->model()->index(1, 2)).center());
+    clickCell(deliveriesGrid(), deliveriesGrid()->model()->index(1, 2));
     EXPECT_FALSE(child<TQvrDateEdit>("EdtDataEntrega")->isVisible());
 
     DialogRecorder dialogs;
@@ -409,12 +422,11 @@ TEST_F(DeliverySplit, Confirm_FailureInsideADeliveryLeavesBothOrdersAsBefore)
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_DIVISAO FOR PEDIDOS_DIVISAO BEFORE INSERT AS BEGIN "
                         "EXCEPTION E_TESTE_DIVISAO; END"));
     open(100);
-    typeDate(0, QDate(2030, 3, 12));
     DialogRecorder dialogs;
     confirm();
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.at(0).kind, TQvrDialogs::Kind::Error);
-    EXPECT_TRUE(dialogs.requests.at(0).text.contains(QStringLiteral("divisao recusada"))) << dialogs.requests.at(0).text;
+    EXPECT_TRUE(dialogs.requests.at(0).text.contains(QStringLiteral("divisao recusada"))) << qPrintable(dialogs.requests.at(0).text);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 4);

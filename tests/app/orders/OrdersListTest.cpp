@@ -26,6 +26,7 @@ namespace {
 
 const char *const kFixture[] = {
     "DELETE FROM FILIAIS",
+    "ALTER SEQUENCE SEQ_PEDIDOS RESTART WITH 500", // past the orders below
     "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
     "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
     "INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')",
@@ -283,6 +284,7 @@ TEST_F(OrdersList, DoubleClick_OpensTheOrderAndReselectsItAfterwards)
         dialog->close();
     });
     const QRect cell = grid()->visualRect(grid()->model()->index(row, 1));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_TRUE(orderForm.seen);
     EXPECT_EQ(opened, QStringLiteral("103"));
@@ -351,7 +353,8 @@ TEST_F(OrdersList, Duplicate_ForThreeCustomersFillsThreeNumbersAndListsThem)
         auto *tabela = dialog->findChild<QTableView *>(QStringLiteral("DbgClientes"));
         ASSERT_NE(tabela, nullptr);
         // Gerar without customers is refused.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        tabela->setFocus();
+        QTest::keyClick(tabela, Qt::Key_F2);
         // ALFA twice and GAMA (no trade name): the same customer may get two copies.
         for (const char *search : {"ALFA", "GAMA", "ALFA", "BETA"}) {
             NextModal lookup([search](QWidget *consulta) {
