@@ -172,7 +172,7 @@ int main(int argc, char **argv)
                     "%d runs each\n",
                     kOrders, kLines, kSplitLines, kDuplicateLines, kCustomers, runs);
 
-        std::vector<Sample> filters, splits, duplications;
+        std::vector<Sample> opens, filters, splits, duplications;
         for (int run = 0; run < runs; ++run) {
             {
                 Stopwatch watch;
@@ -180,9 +180,11 @@ int main(int argc, char **argv)
                 list.show();
                 if (!QTest::qWaitForWindowActive(&list))
                     return 1;
+                opens.push_back(watch.stop());
+                Stopwatch filter;
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &list, Qt::Key_F7);
                 QCoreApplication::processEvents();
-                filters.push_back(watch.stop());
+                filters.push_back(filter.stop());
                 if (!list.Lancamentos() || list.Lancamentos()->RecordCount() < kOrders) {
                     std::fprintf(stderr, "the list shows %d orders\n",
                                  list.Lancamentos() ? list.Lancamentos()->RecordCount() : 0);
@@ -230,7 +232,8 @@ int main(int argc, char **argv)
                 }
             }
         }
-        report("open the list and filter the month (F7)", filters);
+        report("open the list (show, branches, collections)", opens);
+        report("filter the month (F7: list and totals)", filters);
         report("split 200 lines into 4 deliveries (confirm)", splits);
         report("duplicate 50 lines for 10 customers (Gerar)", duplications);
     }

@@ -119,7 +119,7 @@ void TFrmPedidoRelatorios::buildOptions()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    CbkStatus->setMaximumHeight(6 * 18 + 6);
+    CbkStatus->setFixedHeight(6 * CbkStatus->sizeHintForRow(0) + 2 * CbkStatus->frameWidth());
 
     auto *grid = new QGridLayout(GpbOpcoes());
     grid->addWidget(new QLabel(QStringLiteral("Filial:")), 0, 0);
@@ -219,6 +219,8 @@ void TFrmPedidoRelatorios::setupGrid()
     QTableView *grid = DbgLancamentos();
     grid->setModel(m_model);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Whole rows are chosen: Tab leaves the grid for the buttons under it.
+    grid->setTabKeyNavigation(false);
     grid->setColumnWidth(0, 30);
     grid->verticalHeader()->setDefaultSectionSize(22);
     connect(grid, &QTableView::doubleClicked, this, &TFrmPedidoRelatorios::openSelected);
