@@ -46,11 +46,11 @@ void exec(QSqlQuery &query, const QVariantList &values)
 
 void insertOrder(QSqlQuery &order, QSqlQuery &item, QSqlQuery &grade, int pedido, int lines)
 {
-    exec(order, {pedido});
+    exec(order, { pedido });
     for (int line = 1; line <= lines; ++line) {
         const QString product = QStringLiteral("P%1").arg((pedido * 7 + line) % 500, 3, 10, QLatin1Char('0'));
-        exec(item, {pedido, line, product, line % 7 + 1, line % 7 + 1});
-        exec(grade, {pedido, line, product, line % 7 + 1});
+        exec(item, { pedido, line, product, line % 7 + 1, line % 7 + 1 });
+        exec(grade, { pedido, line, product, line % 7 + 1 });
     }
 }
 
@@ -59,32 +59,33 @@ void fill()
     QSqlDatabase db = TDBConnection::Instance()->GetDbxQuiveroRepres();
     db.transaction();
     QSqlQuery q(db);
-    for (const char *sql :
-         {"DELETE FROM FILIAIS", "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
-          "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
-          "INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')",
-          "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('11.111.111/0001-11', 1, 'MATRIZ', 1)",
-          "INSERT INTO COLECOES (COLECAO, DESCRICAO) VALUES (1, 'VERAO')",
-          "ALTER SEQUENCE SEQ_PEDIDOS RESTART WITH 20000"})
+    for (const char *sql : { "DELETE FROM FILIAIS", "INSERT INTO TABELAS (TABELA, DESCRICAO) VALUES (1, 'VAREJO')",
+             "INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (30, '30 DIAS')",
+             "INSERT INTO TIPO_COBRANCA (TIPO_COBRANCA, DESCRICAO) VALUES ('BOL', 'BOLETO')",
+             "INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) VALUES ('11.111.111/0001-11', 1, 'MATRIZ', 1)",
+             "INSERT INTO COLECOES (COLECAO, DESCRICAO) VALUES (1, 'VERAO')",
+             "ALTER SEQUENCE SEQ_PEDIDOS RESTART WITH 20000" })
         q.exec(QString::fromLatin1(sql));
     QSqlQuery customer(db), product(db), size(db), order(db), item(db), grade(db);
     customer.prepare(QStringLiteral("INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, "
                                     "CLIENTE_SITUACAO) VALUES (?, 'J', ?, ?, ?, 1)"));
     for (int c = 1; c <= kCustomers; ++c)
-        exec(customer, {c, QStringLiteral("LOJA %1").arg(c), QStringLiteral("LOJA %1 LTDA").arg(c),
-                        QStringLiteral("%1.222.333/0001-81").arg(c, 2, 10, QLatin1Char('0'))});
+        exec(customer,
+            { c, QStringLiteral("LOJA %1").arg(c), QStringLiteral("LOJA %1 LTDA").arg(c),
+                QStringLiteral("%1.222.333/0001-81").arg(c, 2, 10, QLatin1Char('0')) });
     product.prepare(QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO, "
                                    "COLECAO) VALUES (?, ?, 'UN', 'S', 0, 1, 1)"));
     size.prepare(QStringLiteral("INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES (?, 1, 'U')"));
     for (int p = 0; p < 500; ++p) {
         const QString code = QStringLiteral("P%1").arg(p, 3, 10, QLatin1Char('0'));
-        exec(product, {code, QStringLiteral("PRODUTO %1").arg(p)});
-        exec(size, {code});
+        exec(product, { code, QStringLiteral("PRODUTO %1").arg(p) });
+        exec(size, { code });
     }
-    order.prepare(QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
-                                 "TABELA, VENDEDOR, PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS) "
-                                 "VALUES (?, CURRENT_DATE, CURRENT_DATE + 10, '01.222.333/0001-81', 30, 'BOL', 1, 1, 0, "
-                                 "0, '11.111.111/0001-11', 0)"));
+    order.prepare(
+        QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
+                       "TABELA, VENDEDOR, PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS) "
+                       "VALUES (?, CURRENT_DATE, CURRENT_DATE + 10, '01.222.333/0001-81', 30, 'BOL', 1, 1, 0, "
+                       "0, '11.111.111/0001-11', 0)"));
     item.prepare(QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
                                 "VALOR_TOTAL) VALUES (?, ?, ?, ?, 20, ? * 20)"));
     grade.prepare(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE) "
@@ -101,10 +102,11 @@ void insertSplitOrder(int pedido)
     QSqlDatabase db = TDBConnection::Instance()->GetDbxQuiveroRepres();
     db.transaction();
     QSqlQuery order(db), item(db), grade(db);
-    order.prepare(QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
-                                 "TABELA, VENDEDOR, PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS) "
-                                 "VALUES (?, CURRENT_DATE, CURRENT_DATE + 10, '01.222.333/0001-81', 30, 'BOL', 1, 1, 0, "
-                                 "0, '11.111.111/0001-11', 0)"));
+    order.prepare(
+        QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
+                       "TABELA, VENDEDOR, PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS) "
+                       "VALUES (?, CURRENT_DATE, CURRENT_DATE + 10, '01.222.333/0001-81', 30, 'BOL', 1, 1, 0, "
+                       "0, '11.111.111/0001-11', 0)"));
     item.prepare(QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
                                 "VALOR_TOTAL) VALUES (?, ?, ?, ?, 20, ? * 20)"));
     grade.prepare(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE) "
@@ -120,26 +122,24 @@ double cpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-struct Sample
-{
+struct Sample {
     double wall;
     double cpu;
 };
 
-struct Stopwatch
-{
+struct Stopwatch {
     QElapsedTimer timer;
     double cpu = cpuMs();
     Stopwatch() { timer.start(); }
-    Sample stop() const { return {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu}; }
+    Sample stop() const { return { double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu }; }
 };
 
 void report(const char *what, std::vector<Sample> samples)
 {
     std::sort(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) { return a.wall < b.wall; });
     const Sample &median = samples[samples.size() / 2];
-    std::printf("%-52s median %7.1f ms (cpu %7.1f ms), best %7.1f ms, worst %7.1f ms\n", what, median.wall,
-                median.cpu, samples.front().wall, samples.back().wall);
+    std::printf("%-52s median %7.1f ms (cpu %7.1f ms), best %7.1f ms, worst %7.1f ms\n", what, median.wall, median.cpu,
+        samples.front().wall, samples.back().wall);
 }
 
 } // namespace
@@ -152,11 +152,12 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir programDir;
     qputenv("FIREBIRD_LOCK", programDir.filePath(QStringLiteral("lock")).toLocal8Bit());
-    const QString bin =
-        qEnvironmentVariable("QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
+    const QString bin = qEnvironmentVariable(
+        "QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
     TQVRDir::SetPathApp(programDir.path());
     QDir().mkpath(programDir.filePath(QStringLiteral("Dados")));
-    QFile::copy(bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
+    QFile::copy(
+        bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
     if (!TQVROrmClient::Init(programDir.filePath(QStringLiteral("store.db")), nullptr))
         return 1;
     // Every message is answered and nothing is shown.
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
         fill();
         std::printf("%d orders of %d lines this month; split %d lines in 4; duplicate %d lines for %d customers; "
                     "%d runs each\n",
-                    kOrders, kLines, kSplitLines, kDuplicateLines, kCustomers, runs);
+            kOrders, kLines, kSplitLines, kDuplicateLines, kCustomers, runs);
 
         std::vector<Sample> opens, filters, splits, duplications;
         for (int run = 0; run < runs; ++run) {
@@ -187,7 +188,7 @@ int main(int argc, char **argv)
                 filters.push_back(filter.stop());
                 if (!list.Lancamentos() || list.Lancamentos()->RecordCount() < kOrders) {
                     std::fprintf(stderr, "the list shows %d orders\n",
-                                 list.Lancamentos() ? list.Lancamentos()->RecordCount() : 0);
+                        list.Lancamentos() ? list.Lancamentos()->RecordCount() : 0);
                     return 1;
                 }
             }
@@ -204,7 +205,8 @@ int main(int argc, char **argv)
                 QTest::keyClicks(count, QStringLiteral("4"));
                 QTest::keyClick(count, Qt::Key_Return);
                 Stopwatch watch;
-                QTest::mouseClick(split.findChild<QPushButton *>(QStringLiteral("BtnConfirmarEntregas")), Qt::LeftButton);
+                QTest::mouseClick(
+                    split.findChild<QPushButton *>(QStringLiteral("BtnConfirmarEntregas")), Qt::LeftButton);
                 splits.push_back(watch.stop());
                 if (TDBConnection::GetCMDInt32(
                         QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_DIVISAO WHERE PEDIDO_ORIGEM = %1").arg(pedido))
@@ -221,7 +223,8 @@ int main(int argc, char **argv)
                     return 1;
                 for (int c = 1; c <= kCustomers; ++c)
                     duplicate.Clientes()->AppendRecord(
-                        {QStringLiteral("%1.222.333/0001-81").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("LOJA"), 0});
+                        { QStringLiteral("%1.222.333/0001-81").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("LOJA"),
+                            0 });
                 const int before = TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS"));
                 Stopwatch watch;
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &duplicate, Qt::Key_F2);

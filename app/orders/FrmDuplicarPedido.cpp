@@ -38,8 +38,8 @@ TFrmDuplicarPedido::TFrmDuplicarPedido(QWidget *parent)
 
     TMemTable *clientes = m_dmo->CdsDuplicarPedido();
     m_model->SetDataSet(clientes);
-    m_model->SetColumns({{QStringLiteral("PedidoGerado"), QStringLiteral("Nº Pedido")},
-                         {QStringLiteral("FantasiaCliente"), QStringLiteral("Empresa/Cliente")}});
+    m_model->SetColumns({ { QStringLiteral("PedidoGerado"), QStringLiteral("Nº Pedido") },
+        { QStringLiteral("FantasiaCliente"), QStringLiteral("Empresa/Cliente") } });
     DbgClientes->setObjectName(QStringLiteral("DbgClientes"));
     DbgClientes->setModel(m_model);
     DbgClientes->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -130,7 +130,7 @@ void TFrmDuplicarPedido::selecionarCliente()
         return;
     TMemTable *clientes = Clientes();
     const QString fantasia = cliente.GetFantasia().trimmed();
-    clientes->AppendRecord({cliente.GetCnpj(), fantasia.isEmpty() ? cliente.GetRazaoSocial() : fantasia, 0});
+    clientes->AppendRecord({ cliente.GetCnpj(), fantasia.isEmpty() ? cliente.GetRazaoSocial() : fantasia, 0 });
     DbgClientes->selectRow(clientes->RecordCount() - 1);
 }
 

@@ -11,8 +11,7 @@ class TDmoPedido;
 class TMemTable;
 
 // Copies one order for each customer chosen, through the database's duplication procedure.
-class TFrmDuplicarPedido : public TFrmFormBaseExecutar
-{
+class TFrmDuplicarPedido : public TFrmFormBaseExecutar {
     Q_OBJECT
 public:
     explicit TFrmDuplicarPedido(QWidget *parent = nullptr);

@@ -42,8 +42,7 @@ void setValue(TMemTable *table, int row, const QString &field, const QVariant &v
 }
 
 // "Nº Entrega" typed as digits; the form decides whether the number names a delivery.
-class TNumEntregaDelegate : public QStyledItemDelegate
-{
+class TNumEntregaDelegate : public QStyledItemDelegate {
 public:
     TNumEntregaDelegate(TFrmPedidoEntregas *form, QObject *parent)
         : QStyledItemDelegate(parent)
@@ -99,7 +98,8 @@ TFrmPedidoEntregas::TFrmPedidoEntregas(QWidget *parent)
     resize(1000, 600);
 
     FDMemItems->AddField(QStringLiteral("PedidoID"), TFieldType::LargeInt);
-    FDMemItems->AddField(QStringLiteral("PedidoSequencia"), TFieldType::Integer)->SetDisplayLabel(QStringLiteral("Item"));
+    FDMemItems->AddField(QStringLiteral("PedidoSequencia"), TFieldType::Integer)
+        ->SetDisplayLabel(QStringLiteral("Item"));
     FDMemItems->AddField(QStringLiteral("CodigoItem"), TFieldType::String, 50);
     FDMemItems->AddField(QStringLiteral("DescricaoItem"), TFieldType::String, 200);
     FDMemItems->AddField(QStringLiteral("UnidadeItem"), TFieldType::String, 10);
@@ -152,14 +152,14 @@ void TFrmPedidoEntregas::buildScreen()
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
 
     m_itensModel->SetDataSet(FDMemItems);
-    m_itensModel->SetColumns({{QStringLiteral("NumEntrega"), QStringLiteral("Nº Entrega")},
-                              {QStringLiteral("PedidoSequencia"), QStringLiteral("Item")},
-                              {QStringLiteral("CodigoItem"), QStringLiteral("Código")},
-                              {QStringLiteral("DescricaoItem"), QStringLiteral("Descrição")},
-                              {QStringLiteral("UnidadeItem"), QStringLiteral("UN")},
-                              {QStringLiteral("Quantidade"), QStringLiteral("Quantidade")},
-                              {QStringLiteral("ValorUnitario"), QStringLiteral("Valor Unitário")},
-                              {QStringLiteral("ValorTotal"), QStringLiteral("Valor Total")}});
+    m_itensModel->SetColumns({ { QStringLiteral("NumEntrega"), QStringLiteral("Nº Entrega") },
+        { QStringLiteral("PedidoSequencia"), QStringLiteral("Item") },
+        { QStringLiteral("CodigoItem"), QStringLiteral("Código") },
+        { QStringLiteral("DescricaoItem"), QStringLiteral("Descrição") },
+        { QStringLiteral("UnidadeItem"), QStringLiteral("UN") },
+        { QStringLiteral("Quantidade"), QStringLiteral("Quantidade") },
+        { QStringLiteral("ValorUnitario"), QStringLiteral("Valor Unitário") },
+        { QStringLiteral("ValorTotal"), QStringLiteral("Valor Total") } });
     m_itensModel->SetStyleHook([this](int row, int, TCellStyle &style) {
         const int entrega = FDMemItems->ValueAt(row, QStringLiteral("NumEntrega")).toInt();
         if (entrega > 0 && entrega % 2 == 0)
@@ -169,23 +169,22 @@ void TFrmPedidoEntregas::buildScreen()
     GridItems->setItemDelegateForColumn(0, new TNumEntregaDelegate(this, GridItems));
     GridItems->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridItems->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridItems->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
-                               | QAbstractItemView::EditKeyPressed);
+    GridItems->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     GridItems->verticalHeader()->hide();
     GridItems->setColumnWidth(3, 260);
 
     m_entregasModel->SetDataSet(FDMemEntregas);
-    m_entregasModel->SetColumns({{QStringLiteral("NumEntrega"), QStringLiteral("Nº")},
-                                 {QStringLiteral("DataEntrega"), QStringLiteral("Data Entrega")},
-                                 {QStringLiteral("ValorTotal"), QStringLiteral("Valor Total")}});
+    m_entregasModel->SetColumns({ { QStringLiteral("NumEntrega"), QStringLiteral("Nº") },
+        { QStringLiteral("DataEntrega"), QStringLiteral("Data Entrega") },
+        { QStringLiteral("ValorTotal"), QStringLiteral("Valor Total") } });
     GridEntregas->setModel(m_entregasModel);
     GridEntregas->setSelectionMode(QAbstractItemView::SingleSelection);
     GridEntregas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEntregas->verticalHeader()->hide();
     GridEntregas->setColumnWidth(0, 40);
     GridEntregas->setColumnWidth(1, 110);
-    connect(GridEntregas->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { placeDateEditor(); });
+    connect(GridEntregas->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeDateEditor(); });
     connect(EdtDataEntrega, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         const QModelIndex current = GridEntregas->currentIndex();
         if (!EdtDataEntrega->isVisible() || !current.isValid() || !date.isValid() || dataEntrega(current.row()) == date)
@@ -217,8 +216,8 @@ void TFrmPedidoEntregas::buildScreen()
     MasterLayout()->addLayout(groups, 1);
 
     auto *footer = new QGridLayout;
-    const std::pair<const char *, QLabel *> captions[] = {
-        {"Nº Pedido", LabCodigoPedido}, {"Nº Itens", LabNumItems}, {"Quantidade", LanQuantidade}, {"Valor Total", LabValorTotal}};
+    const std::pair<const char *, QLabel *> captions[] = { { "Nº Pedido", LabCodigoPedido },
+        { "Nº Itens", LabNumItems }, { "Quantidade", LanQuantidade }, { "Valor Total", LabValorTotal } };
     int column = 0;
     for (const auto &[caption, label] : captions) {
         footer->addWidget(new QLabel(QString::fromUtf8(caption)), 0, column);
@@ -279,7 +278,7 @@ QList<int> TFrmPedidoEntregas::Distribuir(const QList<double> &AValores, int ANu
 
 void TFrmPedidoEntregas::RecuperarPedido()
 {
-    for (QLabel *label : {LabCodigoPedido, LabNumItems, LanQuantidade, LabValorTotal, LabMediaEntrega})
+    for (QLabel *label : { LabCodigoPedido, LabNumItems, LanQuantidade, LabValorTotal, LabMediaEntrega })
         label->clear();
     FDateEntregaPedido = QDate::currentDate();
     FValorTotalPedido = 0;
@@ -289,9 +288,10 @@ void TFrmPedidoEntregas::RecuperarPedido()
     FDMemEntregas->SetIndexFieldNames(QStringLiteral("NumEntrega"));
     if (FPedidoID <= 0)
         return;
-    const QVariant entrega = TDbaStatement::Value(
-        {QStringLiteral("select ENTREGA from PEDIDOS where PEDIDO = ?"), {FPedidoID}});
-    if (!TDbaStatement::Value({QStringLiteral("select count(*) from PEDIDOS where PEDIDO = ?"), {FPedidoID}}).toInt())
+    const QVariant entrega
+        = TDbaStatement::Value({ QStringLiteral("select ENTREGA from PEDIDOS where PEDIDO = ?"), { FPedidoID } });
+    if (!TDbaStatement::Value({ QStringLiteral("select count(*) from PEDIDOS where PEDIDO = ?"), { FPedidoID } })
+             .toInt())
         return;
     int numItens = 0;
     double quantidade = 0, totalItens = 0, desconto = 0, liquido = 0, acrescimo = 0;
@@ -310,13 +310,12 @@ void TFrmPedidoEntregas::RecuperarPedido()
         TDbaListPedidos lista;
         std::unique_ptr<QSqlQuery> itens = lista.GetPedidosItens(FPedidoID);
         while (itens->next()) {
-            FDMemItems->AppendRecord({FPedidoID, itens->value(QStringLiteral("SEQUENCIA")),
-                                      TDbaStatement::Text(itens->value(QStringLiteral("PRODUTO"))).trimmed(),
-                                      TDbaStatement::Text(itens->value(QStringLiteral("DESCRICAO"))).trimmed(),
-                                      TDbaStatement::Text(itens->value(QStringLiteral("UNIDADE"))).trimmed(),
-                                      itens->value(QStringLiteral("QUANTIDADE")),
-                                      itens->value(QStringLiteral("VALOR_UNITARIO")),
-                                      itens->value(QStringLiteral("VALOR_TOTAL")), 1});
+            FDMemItems->AppendRecord({ FPedidoID, itens->value(QStringLiteral("SEQUENCIA")),
+                TDbaStatement::Text(itens->value(QStringLiteral("PRODUTO"))).trimmed(),
+                TDbaStatement::Text(itens->value(QStringLiteral("DESCRICAO"))).trimmed(),
+                TDbaStatement::Text(itens->value(QStringLiteral("UNIDADE"))).trimmed(),
+                itens->value(QStringLiteral("QUANTIDADE")), itens->value(QStringLiteral("VALOR_UNITARIO")),
+                itens->value(QStringLiteral("VALOR_TOTAL")), 1 });
         }
     }
     FDMemItems->EndBatch();
@@ -335,7 +334,7 @@ void TFrmPedidoEntregas::CalcularEntregas()
     EdtDataEntrega->hide();
     FDMemEntregas->EmptyDataSet();
     for (int entrega = 1; entrega <= numEntregas; ++entrega)
-        FDMemEntregas->AppendRecord({entrega, FDateEntregaPedido, 0.0, 0});
+        FDMemEntregas->AppendRecord({ entrega, FDateEntregaPedido, 0.0, 0 });
     DistribuirEntregas(false);
     BtnCalcularEntregas->setEnabled(true);
 }

@@ -15,8 +15,7 @@ class TQvrNumericEdit;
 
 // Splits one order into dated deliveries: delivery 1 stays in the order, each further
 // one becomes a new order with its lines, linked to the origin.
-class TFrmPedidoEntregas : public TFrmFormBase
-{
+class TFrmPedidoEntregas : public TFrmFormBase {
     Q_OBJECT
 public:
     explicit TFrmPedidoEntregas(QWidget *parent = nullptr);

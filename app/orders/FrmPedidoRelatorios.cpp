@@ -37,7 +37,7 @@
 
 namespace {
 
-const char *const kStatus[] = {"Pendentes", "Pedido Gerado", "Em Producao", "Expedicao", "Faturado", "Cancelado"};
+const char *const kStatus[] = { "Pendentes", "Pedido Gerado", "Em Producao", "Expedicao", "Faturado", "Cancelado" };
 
 const QColor kSincronizado(0, 128, 128);
 const QColor kNaoEnviado(Qt::gray);
@@ -104,7 +104,7 @@ void TFrmPedidoRelatorios::buildOptions()
 {
     DblFilial->setObjectName(QStringLiteral("DblFilial"));
     CmbPeriodo->setObjectName(QStringLiteral("CmbPeriodo"));
-    CmbPeriodo->addItems({QStringLiteral("Emissão"), QStringLiteral("Entrega")});
+    CmbPeriodo->addItems({ QStringLiteral("Emissão"), QStringLiteral("Entrega") });
     EdtPeriodoInicial->setObjectName(QStringLiteral("EdtPeriodoInicial"));
     EdtPeriodoFinal->setObjectName(QStringLiteral("EdtPeriodoFinal"));
     EdtCliente->setObjectName(QStringLiteral("EdtCliente"));
@@ -163,12 +163,12 @@ void TFrmPedidoRelatorios::buildTotals()
     layout->addLayout(legends);
     layout->addStretch(1);
     const std::pair<QLineEdit *, const char *> totals[] = {
-        {EdtTotalItens, "Nº Itens"},
-        {EdtQtdeTotal, "Qtde Total"},
-        {EdtTotalProdutos, "Total Produtos"},
-        {EdtTotalDescontos, "Descontos"},
-        {EdtPercentualDescontos, "% Descontos"},
-        {EdtTotalPedidos, "TOTAL PEDIDOS"},
+        { EdtTotalItens, "Nº Itens" },
+        { EdtQtdeTotal, "Qtde Total" },
+        { EdtTotalProdutos, "Total Produtos" },
+        { EdtTotalDescontos, "Descontos" },
+        { EdtPercentualDescontos, "% Descontos" },
+        { EdtTotalPedidos, "TOTAL PEDIDOS" },
     };
     for (const auto &[edit, caption] : totals) {
         auto *column = new QVBoxLayout;
@@ -180,26 +180,25 @@ void TFrmPedidoRelatorios::buildTotals()
 
 void TFrmPedidoRelatorios::setupGrid()
 {
-    m_model->SetColumns({{QString(), QStringLiteral("Syc")},
-                         {QStringLiteral("PEDIDO"), QStringLiteral("Pedido")},
-                         {QStringLiteral("FANTASIA_FILIAL"), QStringLiteral("Filial")},
-                         {QStringLiteral("DESCRICAO_STATUS"), QStringLiteral("Status")},
-                         {QStringLiteral("EMISSAO"), QStringLiteral("Emissão")},
-                         {QStringLiteral("ENTREGA"), QStringLiteral("Entrega")},
-                         {QStringLiteral("TIPENT_DESCRICAO"), QStringLiteral("Tipo")},
-                         {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Empresa")},
-                         {QStringLiteral("FANTASIA_CLIENTE"), QStringLiteral("Nome/Fantasia")},
-                         {QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("Total Bruto")},
-                         {QStringLiteral("TOTAL_ACRESCIMO"), QStringLiteral("Acréscimos")},
-                         {QStringLiteral("TOTAL_PEDIDO"), QStringLiteral("Total Pedido")},
-                         {QStringLiteral("TOTAL_DESCONTOS"), QStringLiteral("Desc.")},
-                         {QStringLiteral("TABELA"), QStringLiteral("Tabela")},
-                         {QStringLiteral("DESCRICAO_TIPO_COBRANCA"), QStringLiteral("Cobrança")},
-                         {QStringLiteral("DESCRICAO_COND_PGTO"), QStringLiteral("Condições Pgto")},
-                         {QStringLiteral("QVRADM_PEDIDO"), QStringLiteral("Nº Pedido")},
-                         {QStringLiteral("QVRADM_ORCAMENTO"), QStringLiteral("Nº Orçamento")},
-                         {QStringLiteral("EXPORTACAO"), QStringLiteral("Data Sincronização")},
-                         {QStringLiteral("PEDIDO_HASH_CODE"), QStringLiteral("Código Hash")}});
+    m_model->SetColumns({ { QString(), QStringLiteral("Syc") }, { QStringLiteral("PEDIDO"), QStringLiteral("Pedido") },
+        { QStringLiteral("FANTASIA_FILIAL"), QStringLiteral("Filial") },
+        { QStringLiteral("DESCRICAO_STATUS"), QStringLiteral("Status") },
+        { QStringLiteral("EMISSAO"), QStringLiteral("Emissão") },
+        { QStringLiteral("ENTREGA"), QStringLiteral("Entrega") },
+        { QStringLiteral("TIPENT_DESCRICAO"), QStringLiteral("Tipo") },
+        { QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Empresa") },
+        { QStringLiteral("FANTASIA_CLIENTE"), QStringLiteral("Nome/Fantasia") },
+        { QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("Total Bruto") },
+        { QStringLiteral("TOTAL_ACRESCIMO"), QStringLiteral("Acréscimos") },
+        { QStringLiteral("TOTAL_PEDIDO"), QStringLiteral("Total Pedido") },
+        { QStringLiteral("TOTAL_DESCONTOS"), QStringLiteral("Desc.") },
+        { QStringLiteral("TABELA"), QStringLiteral("Tabela") },
+        { QStringLiteral("DESCRICAO_TIPO_COBRANCA"), QStringLiteral("Cobrança") },
+        { QStringLiteral("DESCRICAO_COND_PGTO"), QStringLiteral("Condições Pgto") },
+        { QStringLiteral("QVRADM_PEDIDO"), QStringLiteral("Nº Pedido") },
+        { QStringLiteral("QVRADM_ORCAMENTO"), QStringLiteral("Nº Orçamento") },
+        { QStringLiteral("EXPORTACAO"), QStringLiteral("Data Sincronização") },
+        { QStringLiteral("PEDIDO_HASH_CODE"), QStringLiteral("Código Hash") } });
     m_model->SetStyleHook([this](int row, int column, TCellStyle &style) {
         TMemTable *pedidos = m_model->DataSet();
         if (!pedidos)
@@ -210,9 +209,8 @@ void TFrmPedidoRelatorios::setupGrid()
         else if (status != 0)
             style.Foreground = QColor(0, 0, 128);
         if (column == 0)
-            style.Background = pedidos->ValueAt(row, QStringLiteral("QVRADM_SINCRONIZADO")).toInt() == 1
-                                   ? kSincronizado
-                                   : kNaoEnviado;
+            style.Background = pedidos->ValueAt(row, QStringLiteral("QVRADM_SINCRONIZADO")).toInt() == 1 ? kSincronizado
+                                                                                                         : kNaoEnviado;
         else if (column == 11)
             style.Background = QColor(240, 240, 240);
     });
@@ -232,9 +230,9 @@ void TFrmPedidoRelatorios::loadBranches()
     TDataSetVirtual *filiais = common.GetFiliais(this, true);
     for (int row = 0; row < filiais->RecordCount(); ++row) {
         DblFilial->addItem(filiais->ValueAt(row, QStringLiteral("FANTASIA")).toString(),
-                           filiais->ValueAt(row, QStringLiteral("CNPJ_FILIAL")));
+            filiais->ValueAt(row, QStringLiteral("CNPJ_FILIAL")));
         const QString listed = filiais->ValueAt(row, QStringLiteral("FILIAL")).toString() + QStringLiteral("; ")
-                               + filiais->ValueAt(row, QStringLiteral("FANTASIA")).toString();
+            + filiais->ValueAt(row, QStringLiteral("FANTASIA")).toString();
         DblFilial->setItemData(row, listed, Qt::ToolTipRole);
     }
 }
@@ -249,7 +247,7 @@ void TFrmPedidoRelatorios::loadCollections()
     TMemTable *lista = colecoes.ListSource;
     for (int row = 0; row < lista->RecordCount(); ++row)
         DBLColecoes->addItem(lista->ValueAt(row, QStringLiteral("DESCRICAO")).toString(),
-                             lista->ValueAt(row, QStringLiteral("COLECAO")));
+            lista->ValueAt(row, QStringLiteral("COLECAO")));
 }
 
 void TFrmPedidoRelatorios::InitForm()
@@ -375,6 +373,8 @@ void TFrmPedidoRelatorios::selectPedido(int APedido)
 {
     if (!m_pedidos)
         return;
+    // Back from another window the representative goes on in the list.
+    DbgLancamentos()->setFocus();
     for (int row = 0; row < m_pedidos->RecordCount(); ++row) {
         if (m_pedidos->ValueAt(row, QStringLiteral("PEDIDO")).toInt() == APedido) {
             DbgLancamentos()->selectRow(row);

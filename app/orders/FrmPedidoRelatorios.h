@@ -18,8 +18,7 @@ class TQvrDateEdit;
 
 // The orders of the local database by period, branch, customer, status and collection,
 // with their totals; opens, splits into deliveries and duplicates the selected order.
-class TFrmPedidoRelatorios : public TFrmFormBaseRelatorio
-{
+class TFrmPedidoRelatorios : public TFrmFormBaseRelatorio {
     Q_OBJECT
 public:
     explicit TFrmPedidoRelatorios(QWidget *parent = nullptr);

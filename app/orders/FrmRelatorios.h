@@ -1,8 +1,7 @@
 #pragma once
 
 // Opens the list ("report") windows modally.
-class TFrmRelatorios
-{
+class TFrmRelatorios {
 public:
     static void FrmPedidoRelatorios();
 };

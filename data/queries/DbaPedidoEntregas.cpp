@@ -57,14 +57,16 @@ int TDbaPedidoEntregas::GerarEntrega(
                                           "SEQUENCIA = ?"),
             { novo, sequencia, APedidoOrigem, origem } };
         statements << TSqlStatement {
-            QStringLiteral("update PEDIDOS_ITENS_GRADE set PEDIDO = ?, SEQUENCIA = ? where PEDIDO = ? and SEQUENCIA = ?"),
+            QStringLiteral(
+                "update PEDIDOS_ITENS_GRADE set PEDIDO = ?, SEQUENCIA = ? where PEDIDO = ? and SEQUENCIA = ?"),
             { novo, sequencia, APedidoOrigem, origem }
         };
         statements << TSqlStatement { QStringLiteral("delete from PEDIDOS_ITENS where PEDIDO = ? and SEQUENCIA = ?"),
             { APedidoOrigem, origem } };
     }
-    statements << TSqlStatement { QStringLiteral("update or insert into PEDIDOS_DIVISAO (PEDIDO_ORIGEM, PEDIDO_DESTINO) "
-                                                 "values (?, ?) matching (PEDIDO_ORIGEM, PEDIDO_DESTINO)"),
+    statements << TSqlStatement { QStringLiteral(
+                                      "update or insert into PEDIDOS_DIVISAO (PEDIDO_ORIGEM, PEDIDO_DESTINO) "
+                                      "values (?, ?) matching (PEDIDO_ORIGEM, PEDIDO_DESTINO)"),
         { APedidoOrigem, novo } };
     for (const TSqlStatement &statement : std::as_const(statements)) {
         if (TDbaStatement::Write(statement, AError) != TDbaStatement::Failure::None)

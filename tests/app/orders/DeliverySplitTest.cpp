@@ -36,21 +36,20 @@ const QDate kEntrega(2030, 3, 10);
 
 TEST(DeliveryDistribution, RulesOfTheAverage)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         QList<double> valores;
         int entregas;
         QList<int> expected;
     };
     const Case cases[] = {
-        {"equal lines split in halves", {100, 100, 100, 100}, 2, {1, 1, 2, 2}},
-        {"more than half a line below the average still joins", {100, 130, 170}, 2, {1, 1, 2}},
-        {"the last delivery takes the rest", {50, 50, 50, 50, 300}, 2, {1, 1, 1, 1, 2}},
-        {"a line reaching the average exactly stays", {200, 100, 100}, 2, {1, 2, 2}},
-        {"more deliveries than lines leave the last empty", {100, 100}, 3, {1, 2}},
-        {"one delivery takes every line", {10, 20, 30}, 1, {1, 1, 1}},
-        {"no deliveries place nothing", {10, 20}, 0, {}},
+        { "equal lines split in halves", { 100, 100, 100, 100 }, 2, { 1, 1, 2, 2 } },
+        { "more than half a line below the average still joins", { 100, 130, 170 }, 2, { 1, 1, 2 } },
+        { "the last delivery takes the rest", { 50, 50, 50, 50, 300 }, 2, { 1, 1, 1, 1, 2 } },
+        { "a line reaching the average exactly stays", { 200, 100, 100 }, 2, { 1, 2, 2 } },
+        { "more deliveries than lines leave the last empty", { 100, 100 }, 3, { 1, 2 } },
+        { "one delivery takes every line", { 10, 20, 30 }, 1, { 1, 1, 1 } },
+        { "no deliveries place nothing", { 10, 20 }, 0, {} },
     };
     for (const Case &c : cases) {
         double total = 0;
@@ -62,14 +61,13 @@ TEST(DeliveryDistribution, RulesOfTheAverage)
 
 TEST(DeliveryDistribution, Round2TiesToEven)
 {
-    const std::pair<double, double> cases[] = {
-        {0.125, 0.12}, {0.135, 0.14}, {2.675, 2.68}, {2.665, 2.66}, {66.666, 66.67}, {-0.125, -0.12}, {65, 65}};
+    const std::pair<double, double> cases[] = { { 0.125, 0.12 }, { 0.135, 0.14 }, { 2.675, 2.68 }, { 2.665, 2.66 },
+        { 66.666, 66.67 }, { -0.125, -0.12 }, { 65, 65 } };
     for (const auto &[value, expected] : cases)
         EXPECT_DOUBLE_EQ(TFrmPedidoEntregas::Round2(value), expected) << value;
 }
 
-class DeliverySplit : public DatabaseTest
-{
+class DeliverySplit : public DatabaseTest {
 protected:
     void SetUp() override
     {
@@ -93,9 +91,10 @@ protected:
     // An order already sent (its code stored) with one line per value, each with two size rows.
     static void insertOrder(int pedido, const QList<double> &valores)
     {
-        exec(QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, PER_DESC, QVRADM_SINCRONIZADO, "
-                            "CNPJ_FILIAL, STATUS, PEDIDO_HASH_CODE) VALUES (%1, '2030-03-01', '%2', "
-                            "'11.222.333/0001-81', 0, 0, '11.111.111/0001-11', 0, 'HASH%1')")
+        exec(QStringLiteral(
+            "INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, PER_DESC, QVRADM_SINCRONIZADO, "
+            "CNPJ_FILIAL, STATUS, PEDIDO_HASH_CODE) VALUES (%1, '2030-03-01', '%2', "
+            "'11.222.333/0001-81', 0, 0, '11.111.111/0001-11', 0, 'HASH%1')")
                  .arg(pedido)
                  .arg(kEntrega.toString(Qt::ISODate)));
         int sequencia = 0;
@@ -122,12 +121,11 @@ protected:
         form->SetPedidoID(pedido);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        tester = std::make_unique<QAbstractItemModelTester>(itemsGrid()->model(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            itemsGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *widget = form->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -156,7 +154,7 @@ protected:
         TMemTable *itens = form->Itens();
         for (int row = 0; row < itens->RecordCount(); ++row)
             result.insert(itens->ValueAt(row, QStringLiteral("PedidoSequencia")).toInt(),
-                          itens->ValueAt(row, QStringLiteral("NumEntrega")).toInt());
+                itens->ValueAt(row, QStringLiteral("NumEntrega")).toInt());
         return result;
     }
 
@@ -236,7 +234,7 @@ protected:
 
 TEST_F(DeliverySplit, Opening_LoadsTheOrderInTwoDeliveries)
 {
-    insertOrder(100, {100, 130, 170});
+    insertOrder(100, { 100, 130, 170 });
     open(100);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pedido | Entregas"));
     EXPECT_EQ(child<QLineEdit>("EdtNumEntregas")->text(), QStringLiteral("2"));
@@ -247,8 +245,8 @@ TEST_F(DeliverySplit, Opening_LoadsTheOrderInTwoDeliveries)
     EXPECT_EQ(child<QLabel>("LabValorTotal")->text(), QStringLiteral("400,00"));
     EXPECT_EQ(child<QLabel>("LabMediaEntrega")->text(), QStringLiteral("Valor Médio da Entrega: 200,00"));
     // 100 < 200 - 65: line 2 joins delivery 1 although 230 is past the average.
-    EXPECT_EQ(deliveryOfLines(), (QMap<int, int>{{1, 1}, {2, 1}, {3, 2}}));
-    EXPECT_EQ(deliveryTotals(), (QList<double>{230, 170}));
+    EXPECT_EQ(deliveryOfLines(), (QMap<int, int> { { 1, 1 }, { 2, 1 }, { 3, 2 } }));
+    EXPECT_EQ(deliveryTotals(), (QList<double> { 230, 170 }));
     EXPECT_EQ(deliveryDate(0), kEntrega);
     EXPECT_EQ(deliveryDate(1), kEntrega);
     // Even deliveries stand out in light yellow.
@@ -259,29 +257,28 @@ TEST_F(DeliverySplit, Opening_LoadsTheOrderInTwoDeliveries)
 
 TEST_F(DeliverySplit, Count_EnterRecalculatesAndBadCountsAreRefused)
 {
-    insertOrder(100, {100, 100, 100, 100});
+    insertOrder(100, { 100, 100, 100, 100 });
     open(100);
-    EXPECT_EQ(deliveryOfLines(), (QMap<int, int>{{1, 1}, {2, 1}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(deliveryOfLines(), (QMap<int, int> { { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 2 } }));
     typeCount(QStringLiteral("4"));
     EXPECT_EQ(focus(), child<QLineEdit>("EdtNumEntregas"));
-    EXPECT_EQ(deliveryTotals(), (QList<double>{100, 100, 100, 100}));
+    EXPECT_EQ(deliveryTotals(), (QList<double> { 100, 100, 100, 100 }));
 
-    struct Case
-    {
+    struct Case {
         const char *typed;
         const char *shown; // what the edit lets in
         bool refused;
         int deliveries;
     };
-    const Case cases[] = {
-        {"0", "0", true, 4}, {"500", "500", true, 4}, {"-1", "1", false, 1}, {"ab", "4", false, 4}, {"3", "3", false, 3}};
+    const Case cases[] = { { "0", "0", true, 4 }, { "500", "500", true, 4 }, { "-1", "1", false, 1 },
+        { "ab", "4", false, 4 }, { "3", "3", false, 3 } };
     for (const Case &c : cases) {
         typeCount(QStringLiteral("4"));
         DialogRecorder dialogs;
         typeCount(QString::fromLatin1(c.typed));
         EXPECT_EQ(child<QLineEdit>("EdtNumEntregas")->text(), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(dialogs.texts(),
-                  c.refused ? QStringList{QStringLiteral("Nº de Entregas inválido! Informe de 1 a 99.")} : QStringList())
+            c.refused ? QStringList { QStringLiteral("Nº de Entregas inválido! Informe de 1 a 99.") } : QStringList())
             << c.typed;
         EXPECT_EQ(form->Entregas()->RecordCount(), c.deliveries) << c.typed;
     }
@@ -289,21 +286,21 @@ TEST_F(DeliverySplit, Count_EnterRecalculatesAndBadCountsAreRefused)
 
 TEST_F(DeliverySplit, MovingLines_ByTypingTheirDeliveryNumber)
 {
-    insertOrder(100, {100, 100, 100});
+    insertOrder(100, { 100, 100, 100 });
     open(100);
     typeCount(QStringLiteral("3"));
-    ASSERT_EQ(deliveryOfLines(), (QMap<int, int>{{1, 1}, {2, 2}, {3, 3}}));
+    ASSERT_EQ(deliveryOfLines(), (QMap<int, int> { { 1, 1 }, { 2, 2 }, { 3, 3 } }));
 
     DialogRecorder dialogs;
     typeDelivery(2, QStringLiteral("5"));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Nº da Entrega Inválida!")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Nº da Entrega Inválida!") });
     EXPECT_EQ(deliveryOfLines().value(2), 2);
 
     dialogs.requests.clear();
     typeDelivery(3, QStringLiteral("1"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(deliveryOfLines(), (QMap<int, int>{{1, 1}, {2, 2}, {3, 1}}));
-    EXPECT_EQ(deliveryTotals(), (QList<double>{200, 100, 0}));
+    EXPECT_EQ(deliveryOfLines(), (QMap<int, int> { { 1, 1 }, { 2, 2 }, { 3, 1 } }));
+    EXPECT_EQ(deliveryTotals(), (QList<double> { 200, 100, 0 }));
     // The moved line stays current, now among delivery 1's lines.
     EXPECT_EQ(itemsGrid()->currentIndex().row(), rowOfLine(3));
     EXPECT_EQ(rowOfLine(3), 1);
@@ -317,19 +314,19 @@ TEST_F(DeliverySplit, MovingLines_ByTypingTheirDeliveryNumber)
 
 TEST_F(DeliverySplit, MoreDeliveriesThanLines_RefusedWithTheEmptyOne)
 {
-    insertOrder(100, {100, 100});
+    insertOrder(100, { 100, 100 });
     open(100);
     typeCount(QStringLiteral("3"));
     DialogRecorder dialogs;
     confirm();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Valor Total da Entrega Nº 3 é igual a ZERO.")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Valor Total da Entrega Nº 3 é igual a ZERO.") });
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 2);
 }
 
 TEST_F(DeliverySplit, Dates_EditedOverTheGridAndCheckedInOrder)
 {
-    insertOrder(100, {100, 100, 100});
+    insertOrder(100, { 100, 100, 100 });
     open(100);
     typeCount(QStringLiteral("3"));
 
@@ -350,63 +347,66 @@ TEST_F(DeliverySplit, Dates_EditedOverTheGridAndCheckedInOrder)
 
     DialogRecorder dialogs;
     confirm();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("A Data de Entrega Nº 3 é menor que a Data de Entrega Anterior.")});
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("A Data de Entrega Nº 3 é menor que a Data de Entrega Anterior.") });
     typeDate(0, QDate(2030, 3, 9));
     typeDate(2, QDate(2030, 6, 1));
     dialogs.requests.clear();
     confirm();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("A Data de Entrega Nº 1 é menor que a Data de Entrega do Pedido.")});
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("A Data de Entrega Nº 1 é menor que a Data de Entrega do Pedido.") });
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 1);
 }
 
 TEST_F(DeliverySplit, Confirm_ThreeDeliveriesMakeTwoLinkedOrders)
 {
-    insertOrder(100, {100, 100, 100, 100, 100, 100});
+    insertOrder(100, { 100, 100, 100, 100, 100, 100 });
     const int first = number(QStringLiteral("SELECT GEN_ID(SEQ_PEDIDOS, 0) FROM RDB$DATABASE")) + 1;
     open(100);
     typeCount(QStringLiteral("3"));
-    ASSERT_EQ(deliveryOfLines(), (QMap<int, int>{{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}));
+    ASSERT_EQ(deliveryOfLines(), (QMap<int, int> { { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 2 }, { 5, 3 }, { 6, 3 } }));
     // Line 2 goes nowhere: it stays in the origin order.
     typeDelivery(2, QStringLiteral("0"));
-    EXPECT_EQ(deliveryTotals(), (QList<double>{100, 200, 200}));
+    EXPECT_EQ(deliveryTotals(), (QList<double> { 100, 200, 200 }));
     typeDate(0, QDate(2030, 3, 15));
     typeDate(1, QDate(2030, 4, 15));
     typeDate(2, QDate(2030, 5, 15));
 
     DialogRecorder dialogs;
     confirm();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Operação Concluída Com Sucesso!")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Operação Concluída Com Sucesso!") });
     EXPECT_FALSE(form->isVisible());
 
     EXPECT_EQ(TDBConnection::GetCMDStr(QStringLiteral("SELECT ENTREGA FROM PEDIDOS WHERE PEDIDO = 100")).left(10),
-              QStringLiteral("2030-03-15"));
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100 AND SEQUENCIA IN (1, 2)")),
-              2);
+        QStringLiteral("2030-03-15"));
+    EXPECT_EQ(
+        number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100 AND SEQUENCIA IN (1, 2)")), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 2);
-    struct Generated
-    {
+    struct Generated {
         int pedido;
         const char *entrega;
     };
-    for (const Generated &g : {Generated{first, "2030-04-15"}, Generated{first + 1, "2030-05-15"}}) {
+    for (const Generated &g : { Generated { first, "2030-04-15" }, Generated { first + 1, "2030-05-15" } }) {
         SCOPED_TRACE(g.pedido);
-        EXPECT_EQ(TDBConnection::GetCMDStr(QStringLiteral("SELECT ENTREGA FROM PEDIDOS WHERE PEDIDO = %1").arg(g.pedido))
-                      .left(10),
-                  QString::fromLatin1(g.entrega));
+        EXPECT_EQ(
+            TDBConnection::GetCMDStr(QStringLiteral("SELECT ENTREGA FROM PEDIDOS WHERE PEDIDO = %1").arg(g.pedido))
+                .left(10),
+            QString::fromLatin1(g.entrega));
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = %1").arg(g.pedido)), 2);
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = %1 AND SEQUENCIA IN (1, 2)")
                              .arg(g.pedido)),
-                  2);
-        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE WHERE PEDIDO = %1").arg(g.pedido)), 4);
+            2);
+        EXPECT_EQ(
+            number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE WHERE PEDIDO = %1").arg(g.pedido)), 4);
         // A delivery is a new order to send, not the origin's sent copy.
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO = %1 AND PEDIDO_HASH_CODE IS NULL "
                                         "AND QVRADM_SINCRONIZADO = 0 AND CNPJ_CLIENTE = '11.222.333/0001-81'")
                              .arg(g.pedido)),
-                  1);
+            1);
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_DIVISAO WHERE PEDIDO_ORIGEM = 100 AND "
                                         "PEDIDO_DESTINO = %1")
                              .arg(g.pedido)),
-                  1);
+            1);
     }
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE WHERE PEDIDO = 100")), 4);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE")), 12);
@@ -416,7 +416,7 @@ TEST_F(DeliverySplit, Confirm_ThreeDeliveriesMakeTwoLinkedOrders)
 
 TEST_F(DeliverySplit, Confirm_FailureInsideADeliveryLeavesBothOrdersAsBefore)
 {
-    insertOrder(100, {100, 100, 100, 100});
+    insertOrder(100, { 100, 100, 100, 100 });
     // The link, the last statement of a delivery, fails.
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_DIVISAO 'divisao recusada'"));
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_DIVISAO FOR PEDIDOS_DIVISAO BEFORE INSERT AS BEGIN "
@@ -426,7 +426,8 @@ TEST_F(DeliverySplit, Confirm_FailureInsideADeliveryLeavesBothOrdersAsBefore)
     confirm();
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.at(0).kind, TQvrDialogs::Kind::Error);
-    EXPECT_TRUE(dialogs.requests.at(0).text.contains(QStringLiteral("divisao recusada"))) << qPrintable(dialogs.requests.at(0).text);
+    EXPECT_TRUE(dialogs.requests.at(0).text.contains(QStringLiteral("divisao recusada")))
+        << qPrintable(dialogs.requests.at(0).text);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 4);
@@ -437,7 +438,7 @@ TEST_F(DeliverySplit, Confirm_FailureInsideADeliveryLeavesBothOrdersAsBefore)
     exec(QStringLiteral("DROP TRIGGER T_TESTE_DIVISAO"));
     dialogs.requests.clear();
     confirm();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Operação Concluída Com Sucesso!")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Operação Concluída Com Sucesso!") });
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 2);
 }
@@ -449,10 +450,10 @@ TEST_F(DeliverySplit, OrderWithoutLinesOrGone_NothingWritten)
     open(100);
     DialogRecorder dialogs;
     confirm();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Pedido sem itens para dividir em entregas.")});
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Pedido sem itens para dividir em entregas.") });
     form.reset();
 
-    insertOrder(200, {100, 100});
+    insertOrder(200, { 100, 100 });
     open(200);
     // Deleted by another window while the split was open.
     exec(QStringLiteral("DELETE FROM PEDIDOS WHERE PEDIDO = 200"));

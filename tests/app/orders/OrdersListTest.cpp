@@ -48,8 +48,7 @@ const char *const kFixture[] = {
     "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CASACO', 1, 'M')",
 };
 
-struct Order
-{
+struct Order {
     int pedido;
     int status;
     int sincronizado;
@@ -61,17 +60,16 @@ struct Order
 
 // This month's orders: one per status, one awaiting approval, one synchronized, one of the other branch.
 const Order kOrders[] = {
-    {100, 0, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 100},
-    {101, 1, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 110},
-    {102, 2, 0, "11.111.111/0001-11", "22.333.444/0001-00", "CASACO", 120},
-    {103, 3, 0, "11.111.111/0001-11", "22.333.444/0001-00", "CAMISETA", 130},
-    {104, 4, 1, "22.222.222/0001-22", "11.222.333/0001-81", "CASACO", 140},
-    {105, 5, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 150},
-    {106, 99, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 160},
+    { 100, 0, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 100 },
+    { 101, 1, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 110 },
+    { 102, 2, 0, "11.111.111/0001-11", "22.333.444/0001-00", "CASACO", 120 },
+    { 103, 3, 0, "11.111.111/0001-11", "22.333.444/0001-00", "CAMISETA", 130 },
+    { 104, 4, 1, "22.222.222/0001-22", "11.222.333/0001-81", "CASACO", 140 },
+    { 105, 5, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 150 },
+    { 106, 99, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 160 },
 };
 
-class OrdersList : public DatabaseTest
-{
+class OrdersList : public DatabaseTest {
 protected:
     void SetUp() override
     {
@@ -115,12 +113,11 @@ protected:
         form = std::make_unique<TFrmPedidoRelatorios>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        tester = std::make_unique<QAbstractItemModelTester>(grid()->model(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *widget = form->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -189,8 +186,7 @@ TEST_F(OrdersList, Opening_CurrentMonthEveryBranchNoStatusNoReportsPage)
 
 TEST_F(OrdersList, Filter_StatusBranchAndCollection)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         QList<int> ticked;
         int filialDown; // Down presses in the branch box
@@ -198,12 +194,12 @@ TEST_F(OrdersList, Filter_StatusBranchAndCollection)
         QList<int> expected;
     };
     const Case cases[] = {
-        {"nothing ticked lists awaiting approval too", {}, 0, 0, {100, 101, 102, 103, 104, 105, 106}},
-        {"Pendentes and Cancelado", {0, 5}, 0, 0, {100, 105}},
-        {"Faturado", {4}, 0, 0, {104}},
-        {"branch MATRIZ", {}, 1, 0, {100, 101, 102, 103, 105, 106}},
-        {"collection VERAO", {}, 0, 1, {100, 101, 103, 105, 106}},
-        {"collection INVERNO and Em Producao", {2}, 0, 2, {102}},
+        { "nothing ticked lists awaiting approval too", {}, 0, 0, { 100, 101, 102, 103, 104, 105, 106 } },
+        { "Pendentes and Cancelado", { 0, 5 }, 0, 0, { 100, 105 } },
+        { "Faturado", { 4 }, 0, 0, { 104 } },
+        { "branch MATRIZ", {}, 1, 0, { 100, 101, 102, 103, 105, 106 } },
+        { "collection VERAO", {}, 0, 1, { 100, 101, 103, 105, 106 } },
+        { "collection INVERNO and Em Producao", { 2 }, 0, 2, { 102 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,8 +222,8 @@ TEST_F(OrdersList, Filter_StatusBranchAndCollection)
 
 TEST_F(OrdersList, Filter_PeriodAndEscClears)
 {
-    insertOrder({200, 0, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 10},
-                QDate::currentDate().addMonths(-2));
+    insertOrder(
+        { 200, 0, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 10 }, QDate::currentDate().addMonths(-2));
     open();
     filter();
     EXPECT_FALSE(listed().contains(200));
@@ -248,7 +244,8 @@ TEST_F(OrdersList, Grid_StatusColoursSyncMarkAndTotals)
     open();
     filter();
     QAbstractItemModel *model = grid()->model();
-    auto foreground = [&](int pedido) { return model->index(rowOf(pedido), 1).data(Qt::ForegroundRole).value<QColor>(); };
+    auto foreground
+        = [&](int pedido) { return model->index(rowOf(pedido), 1).data(Qt::ForegroundRole).value<QColor>(); };
     auto mark = [&](int pedido) { return model->index(rowOf(pedido), 0).data(Qt::BackgroundRole).value<QColor>(); };
     EXPECT_EQ(foreground(105), QColor(Qt::red));
     EXPECT_EQ(foreground(101), QColor(0, 0, 128));
@@ -298,8 +295,8 @@ TEST_F(OrdersList, Actions_RefusedWithoutOrderAndSplitRefusedForSynchronized)
     DialogRecorder dialogs;
     QTest::mouseClick(child<QPushButton>("BtnDuplicarPedido"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("BtnGerarEntregas"), Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Pedido não selecionado!"),
-                                            QStringLiteral("Pedido não selecionado!")}));
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("Pedido não selecionado!"), QStringLiteral("Pedido não selecionado!") }));
 
     dialogs.requests.clear();
     filter();
@@ -356,7 +353,7 @@ TEST_F(OrdersList, Duplicate_ForThreeCustomersFillsThreeNumbersAndListsThem)
         tabela->setFocus();
         QTest::keyClick(tabela, Qt::Key_F2);
         // ALFA twice and GAMA (no trade name): the same customer may get two copies.
-        for (const char *search : {"ALFA", "GAMA", "ALFA", "BETA"}) {
+        for (const char *search : { "ALFA", "GAMA", "ALFA", "BETA" }) {
             NextModal lookup([search](QWidget *consulta) {
                 const auto closeLookup = qScopeGuard([consulta] {
                     if (consulta->isVisible())
@@ -387,21 +384,26 @@ TEST_F(OrdersList, Duplicate_ForThreeCustomersFillsThreeNumbersAndListsThem)
     QTest::mouseClick(child<QPushButton>("BtnDuplicarPedido"), Qt::LeftButton);
     ASSERT_TRUE(duplicar.seen);
     EXPECT_EQ(caption, QStringLiteral("Duplicar Pedido Nº 100"));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("ALFA"), QStringLiteral("GAMA DA SILVA"), QStringLiteral("ALFA"),
-                                  QStringLiteral("BETA")}));
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Nenhum Cliente foi selecionado!"),
-                                  QStringLiteral("Operação Concluída!")}));
-    EXPECT_EQ(generated, (QList<qint64>{first, first + 1, first + 2}));
+    EXPECT_EQ(names,
+        (QStringList {
+            QStringLiteral("ALFA"), QStringLiteral("GAMA DA SILVA"), QStringLiteral("ALFA"), QStringLiteral("BETA") }));
+    EXPECT_EQ(texts,
+        (QStringList { QStringLiteral("Nenhum Cliente foi selecionado!"), QStringLiteral("Operação Concluída!") }));
+    EXPECT_EQ(generated, (QList<qint64> { first, first + 1, first + 2 }));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO >= %1").arg(first)), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO >= %1 AND CNPJ_CLIENTE = "
-                                    "'11.222.333/0001-81'").arg(first)),
-              2);
+                                    "'11.222.333/0001-81'")
+                         .arg(first)),
+        2);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO >= %1 AND CNPJ_CLIENTE = "
-                                    "'529.982.247-25'").arg(first)),
-              1);
+                                    "'529.982.247-25'")
+                         .arg(first)),
+        1);
     // Copies are new orders to send: the original's stored code stays with it.
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO >= %1 AND PEDIDO_HASH_CODE IS NULL").arg(first)),
-              3);
+    EXPECT_EQ(
+        number(
+            QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO >= %1 AND PEDIDO_HASH_CODE IS NULL").arg(first)),
+        3);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE WHERE PEDIDO >= %1").arg(first)), 3);
     // The list was filtered again and shows them, the original still selected.
     for (int pedido = first; pedido < first + 3; ++pedido)
