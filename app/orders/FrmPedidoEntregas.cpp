@@ -172,6 +172,8 @@ void TFrmPedidoEntregas::buildScreen()
     GridItems->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     GridItems->verticalHeader()->hide();
+    // Only "Nº Entrega" is typed in: Tab goes on to the deliveries and the buttons.
+    GridItems->setTabKeyNavigation(false);
     GridItems->setColumnWidth(3, 260);
 
     m_entregasModel->SetDataSet(FDMemEntregas);
@@ -182,6 +184,7 @@ void TFrmPedidoEntregas::buildScreen()
     GridEntregas->setSelectionMode(QAbstractItemView::SingleSelection);
     GridEntregas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEntregas->verticalHeader()->hide();
+    GridEntregas->setTabKeyNavigation(false);
     GridEntregas->setColumnWidth(0, 40);
     GridEntregas->setColumnWidth(1, 110);
     connect(GridEntregas->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeDateEditor(); });

@@ -150,6 +150,9 @@ void TFrmPedidoRelatorios::buildEntryButtons()
     layout->addWidget(BtnDuplicarPedido);
     layout->addWidget(BtnGerarEntregas);
     layout->addStretch(1);
+    // The grid comes before the options in creation order; Tab goes from it to its buttons.
+    setTabOrder(DbgLancamentos(), BtnDuplicarPedido);
+    setTabOrder(BtnDuplicarPedido, BtnGerarEntregas);
     connect(BtnDuplicarPedido, &QPushButton::clicked, this, &TFrmPedidoRelatorios::duplicarPedido);
     connect(BtnGerarEntregas, &QPushButton::clicked, this, &TFrmPedidoRelatorios::gerarEntregas);
 }

@@ -301,6 +301,12 @@ TEST_F(OrdersList, Actions_RefusedWithoutOrderAndSplitRefusedForSynchronized)
     dialogs.requests.clear();
     filter();
     grid()->selectRow(rowOf(104));
+    // From the list Tab reaches the actions.
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("BtnDuplicarPedido"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("BtnGerarEntregas"));
     NextModal nothing([](QWidget *dialog) { dialog->close(); }, 500);
     QTest::mouseClick(child<QPushButton>("BtnGerarEntregas"), Qt::LeftButton);
     QTest::qWait(600);
