@@ -187,6 +187,7 @@ void TFrmPedidoEntregas::buildScreen()
     GridEntregas->setTabKeyNavigation(false);
     GridEntregas->setColumnWidth(0, 40);
     GridEntregas->setColumnWidth(1, 110);
+    GridEntregas->horizontalHeader()->setStretchLastSection(true);
     connect(GridEntregas->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { placeDateEditor(); });
     connect(EdtDataEntrega, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         const QModelIndex current = GridEntregas->currentIndex();
@@ -214,7 +215,7 @@ void TFrmPedidoEntregas::buildScreen()
     entregasLayout->addWidget(GridEntregas);
 
     auto *groups = new QHBoxLayout;
-    groups->addWidget(produtos, 3);
+    groups->addWidget(produtos, 2);
     groups->addWidget(entregas, 1);
     MasterLayout()->addLayout(groups, 1);
 
