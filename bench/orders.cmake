@@ -9,3 +9,9 @@ add_executable(item_dialogs_bench ${CMAKE_CURRENT_LIST_DIR}/item_dialogs_bench.c
 set_target_properties(item_dialogs_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_link_libraries(item_dialogs_bench PRIVATE qvr_app Qt6::Test qvr_compile_rules)
 add_dependencies(item_dialogs_bench qvr_template_database)
+
+# The orders list, the delivery split and the duplication on a company of realistic size.
+add_executable(orders_list_bench ${CMAKE_CURRENT_LIST_DIR}/orders_list_bench.cpp)
+set_target_properties(orders_list_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(orders_list_bench PRIVATE qvr_app Qt6::Test qvr_compile_rules)
+add_dependencies(orders_list_bench qvr_template_database)

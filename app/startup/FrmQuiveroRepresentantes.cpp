@@ -9,6 +9,7 @@
 #include "FrmCadastros.h"
 #include "FrmConsultas.h"
 #include "FrmEnvironmentSearch.h"
+#include "FrmRelatorios.h"
 #include "QVRDir.h"
 #include "QVRIOUtils.h"
 #include "QvrDialogs.h"
@@ -102,6 +103,7 @@ void TFrmQuiveroRepresentantes::buildMenu()
     enable("CtbBarraLateralCategories0Items1Click",
            [] { TFrmCadastros::FrmPedido(TTypeFormOpen::foFormNormal, 0, false); });
     enable("CtbBarraLateralCategories1Items0Click", [] { TFrmConsultas::FrmClientesConsulta(nullptr); });
+    enable("CtbBarraLateralCategories1Items4Click", [] { TFrmRelatorios::FrmPedidoRelatorios(); });
     enable("CtbBarraLateralCategories2Items0Click", [this] {
         if (TFrmConsultas::frmLoginServidor(this))
             TFrmCadastros::FrmImportacaoQuiveroAdministrativo(this);

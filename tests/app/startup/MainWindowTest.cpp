@@ -82,7 +82,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
         {"CtbBarraLateralCategories2Items1Click", "Produtos", true},
         {"CtbBarraLateralCategories2Items2Click", "Condições de Pagamentos", true},
         {"CtbBarraLateralCategories2Items3Click", "Tipos de Cobrança", true},
-        {"CtbBarraLateralCategories1Items4Click", "Pedidos", false},
+        {"CtbBarraLateralCategories1Items4Click", "Pedidos", true},
         {"CtbBarraLateralCategories2Items0Click", "Sincronizar Dados e Enviar Pedidos", true},
         {"CtbBarraLateralCategories3Items0Click", "e-Mail", false},
         {"CtbBarraLateralCategories3Items1Click", "Ambiente de Trabalho", true},
@@ -109,6 +109,19 @@ TEST_F(MainWindow, Keys_CAndPAreShortcutsOtherKeysPassOn)
         NextModal closeScreen([](QWidget *screen) { screen->close(); }, 2000);
         EXPECT_EQ(window->FormKeyPress(QString::fromLatin1(c.text)), c.used) << c.text;
     }
+}
+
+TEST_F(MainWindow, PedidosItem_OpensTheOrdersList)
+{
+    showAndActivate();
+    QString caption;
+    NextModal list([&](QWidget *screen) {
+        caption = screen->windowTitle();
+        screen->close();
+    });
+    QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories1Items4Click")), Qt::LeftButton);
+    ASSERT_TRUE(list.seen);
+    EXPECT_EQ(caption, QStringLiteral("Relatório de Pedidos"));
 }
 
 TEST_F(MainWindow, CloseConfirmation_NoKeepsTheWindowYesCloses)

@@ -1,0 +1,7 @@
+#pragma once
+
+// Opens the list ("report") windows modally.
+class TFrmRelatorios {
+public:
+    static void FrmPedidoRelatorios();
+};
