@@ -3,6 +3,7 @@
 // lines and size rows written to the database and to the order's memory tables).
 // Each figure is the median of several runs, with the process CPU time beside it.
 // Usage: item_dialogs_bench [runs]
+#include "BenchProgram.h"
 #include "DBConnection.h"
 #include "DbaListConfiguracoes.h"
 #include "DmoPedido.h"
@@ -90,26 +91,6 @@ void fill()
     db.commit();
 }
 
-double cpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-struct Sample {
-    double wall;
-    double cpu;
-};
-
-void report(const char *what, std::vector<Sample> samples)
-{
-    std::sort(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) { return a.wall < b.wall; });
-    const Sample &median = samples[samples.size() / 2];
-    std::printf("%-52s median %6.1f ms (cpu %6.1f ms), best %6.1f ms, worst %6.1f ms\n", what, median.wall, median.cpu,
-        samples.front().wall, samples.back().wall);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,14 +100,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir programDir;
-    qputenv("FIREBIRD_LOCK", programDir.filePath(QStringLiteral("lock")).toLocal8Bit());
-    const QString bin = qEnvironmentVariable(
-        "QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
-    TQVRDir::SetPathApp(programDir.path());
-    QDir().mkpath(programDir.filePath(QStringLiteral("Dados")));
-    QFile::copy(
-        bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
-    if (!TQVROrmClient::Init(programDir.filePath(QStringLiteral("store.db")), nullptr))
+    if (!PrepareBenchProgramDir(programDir))
         return 1;
     TQvrDialogs::SetResponder([](const TQvrDialogs::Request &request) {
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(request.text));
@@ -143,7 +117,7 @@ int main(int argc, char **argv)
         std::printf("reference of %d colours x %d sizes among %d other products; %d runs each\n", kColours, kSizes,
             kOtherProducts, runs);
 
-        std::vector<Sample> opens, confirms;
+        std::vector<TBenchSample> opens, confirms;
         for (int run = 0; run < runs; ++run) {
             const int pedido = run + 1;
             QSqlQuery header(connection.GetDbxQuiveroRepres());
@@ -154,7 +128,7 @@ int main(int argc, char **argv)
             TDmoPedido dmo;
             TfrmPedidoItemVariacao dialog;
             QElapsedTimer timer;
-            double cpu = cpuMs();
+            double cpu = BenchCpuMs();
             timer.start();
             dialog.SetPedidoID(pedido);
             dialog.SetItemID(QStringLiteral("REF"));
@@ -163,7 +137,7 @@ int main(int argc, char **argv)
             dialog.show();
             if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog.QtdeEditor(); }, 5000))
                 return 1;
-            opens.push_back({ double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu });
+            opens.push_back({ double(timer.nsecsElapsed()) / 1e6, BenchCpuMs() - cpu });
             if (dialog.ItemsVar()->RecordCount() != kSizes) {
                 std::fprintf(stderr, "the first colour shows %d sizes\n", dialog.ItemsVar()->RecordCount());
                 return 1;
@@ -174,10 +148,10 @@ int main(int argc, char **argv)
                 QTest::keyClicks(dialog.QtdeEditor(), QString::number(1 + cell % 3));
                 QTest::keyClick(dialog.QtdeEditor(), Qt::Key_Return);
             }
-            cpu = cpuMs();
+            cpu = BenchCpuMs();
             timer.restart();
             QTest::keyClick(dialog.QtdeEditor(), Qt::Key_F2);
-            confirms.push_back({ double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu });
+            confirms.push_back({ double(timer.nsecsElapsed()) / 1e6, BenchCpuMs() - cpu });
             const int lines = TDBConnection::GetCMDInt32(
                 QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1").arg(pedido));
             const int sizes = TDBConnection::GetCMDInt32(
@@ -188,8 +162,8 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        report("open the colour dialog (8 x 12, load and show)", opens);
-        report("confirm it (8 lines, 96 size rows written)", confirms);
+        ReportBenchMedian("open the colour dialog (8 x 12, load and show)", opens);
+        ReportBenchMedian("confirm it (8 lines, 96 size rows written)", confirms);
         TDbaListConfiguracoes::ReleaseInstance();
     }
     TQVROrmClient::ReleaseInstance();

@@ -3,6 +3,7 @@
 // ready for the next code, database writes and totals included) and deleting a line.
 // Each figure is the median of several runs, with the process CPU time beside it.
 // Usage: order_form_bench [runs]
+#include "BenchProgram.h"
 #include "DBConnection.h"
 #include "DbaListConfiguracoes.h"
 #include "DmoPedido.h"
@@ -85,27 +86,6 @@ void fill()
     db.commit();
 }
 
-double cpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-struct Sample
-{
-    double wall;
-    double cpu;
-};
-
-void report(const char *what, std::vector<Sample> samples)
-{
-    std::sort(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) { return a.wall < b.wall; });
-    const Sample &median = samples[samples.size() / 2];
-    std::printf("%-44s median %6.1f ms (cpu %6.1f ms), best %6.1f ms, worst %6.1f ms\n", what, median.wall, median.cpu,
-                samples.front().wall, samples.back().wall);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,13 +95,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir programDir;
-    qputenv("FIREBIRD_LOCK", programDir.filePath(QStringLiteral("lock")).toLocal8Bit());
-    const QString bin =
-        qEnvironmentVariable("QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
-    TQVRDir::SetPathApp(programDir.path());
-    QDir().mkpath(programDir.filePath(QStringLiteral("Dados")));
-    QFile::copy(bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
-    if (!TQVROrmClient::Init(programDir.filePath(QStringLiteral("store.db")), nullptr))
+    if (!PrepareBenchProgramDir(programDir))
         return 1;
     // Questions are answered Yes, nothing is shown.
     TQvrDialogs::SetResponder([](const TQvrDialogs::Request &) { return true; });
@@ -136,7 +110,7 @@ int main(int argc, char **argv)
         std::printf("%d products, %d orders; order %d has %d lines; %d runs each\n", kProducts, kOrders, kBigOrder,
                     kBigOrderLines, runs);
 
-        std::vector<Sample> opens, confirms, deletions;
+        std::vector<TBenchSample> opens, confirms, deletions;
         for (int run = 0; run < runs; ++run) {
             TFrmPedido form;
             form.show();
@@ -145,11 +119,11 @@ int main(int argc, char **argv)
             QLineEdit *key = form.EdtPrimaryKey();
             key->setText(QString::number(kBigOrder));
             QElapsedTimer timer;
-            double cpu = cpuMs();
+            double cpu = BenchCpuMs();
             timer.start();
             QTest::keyClick(key, Qt::Key_Tab); // loads and shows the order
             QCoreApplication::processEvents();
-            opens.push_back({double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu});
+            opens.push_back({double(timer.nsecsElapsed()) / 1e6, BenchCpuMs() - cpu});
             if (form.Dmo()->CdsPedidoItens()->RecordCount() != kBigOrderLines) {
                 std::fprintf(stderr, "order %d shows %d lines\n", kBigOrder, form.Dmo()->CdsPedidoItens()->RecordCount());
                 return 1;
@@ -161,10 +135,10 @@ int main(int argc, char **argv)
             QTest::keyClicks(ui->EdtCodigoProduto, QStringLiteral("P1%1").arg(run, 4, 10, QLatin1Char('0')));
             QTest::keyClick(ui->EdtCodigoProduto, Qt::Key_Return);
             QTest::keyClicks(ui->EdtQtde, QStringLiteral("3"));
-            cpu = cpuMs();
+            cpu = BenchCpuMs();
             timer.restart();
             QTest::keyClick(ui->EdtQtde, Qt::Key_Return);
-            confirms.push_back({double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu});
+            confirms.push_back({double(timer.nsecsElapsed()) / 1e6, BenchCpuMs() - cpu});
             if (QApplication::focusWidget() != ui->EdtCodigoProduto
                 || form.Dmo()->CdsPedidoItens()->RecordCount() != kBigOrderLines + 1) {
                 std::fprintf(stderr, "the line was not confirmed\n");
@@ -174,15 +148,15 @@ int main(int argc, char **argv)
             // Delete the oldest line with the Delete key (the question answers Yes).
             ui->DbgProdutos->setFocus();
             ui->DbgProdutos->selectRow(form.Dmo()->CdsPedidoItens()->RecordCount() - 1);
-            cpu = cpuMs();
+            cpu = BenchCpuMs();
             timer.restart();
             QTest::keyClick(ui->DbgProdutos, Qt::Key_Delete);
-            deletions.push_back({double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu});
+            deletions.push_back({double(timer.nsecsElapsed()) / 1e6, BenchCpuMs() - cpu});
             form.close();
         }
-        report("open an order of 200 lines (load and show)", opens);
-        report("confirm one line (Enter to next code)", confirms);
-        report("delete a line (Delete key, answered Yes)", deletions);
+        ReportBenchMedian("open an order of 200 lines (load and show)", opens);
+        ReportBenchMedian("confirm one line (Enter to next code)", confirms);
+        ReportBenchMedian("delete a line (Delete key, answered Yes)", deletions);
         TDbaListConfiguracoes::ReleaseInstance();
     }
     TQVROrmClient::ReleaseInstance();

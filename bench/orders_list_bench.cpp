@@ -3,6 +3,7 @@
 // (Confirmar Entregas, database writes included) and duplicating an order of 50 lines for
 // 10 customers (Gerar). Each figure is the median of several runs, with the process CPU time.
 // Usage: orders_list_bench [runs]
+#include "BenchProgram.h"
 #include "DBConnection.h"
 #include "FrmDuplicarPedido.h"
 #include "FrmPedidoEntregas.h"
@@ -115,32 +116,12 @@ void insertSplitOrder(int pedido)
     db.commit();
 }
 
-double cpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-struct Sample {
-    double wall;
-    double cpu;
-};
-
 struct Stopwatch {
     QElapsedTimer timer;
-    double cpu = cpuMs();
+    double cpu = BenchCpuMs();
     Stopwatch() { timer.start(); }
-    Sample stop() const { return { double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu }; }
+    TBenchSample stop() const { return { double(timer.nsecsElapsed()) / 1e6, BenchCpuMs() - cpu }; }
 };
-
-void report(const char *what, std::vector<Sample> samples)
-{
-    std::sort(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) { return a.wall < b.wall; });
-    const Sample &median = samples[samples.size() / 2];
-    std::printf("%-52s median %7.1f ms (cpu %7.1f ms), best %7.1f ms, worst %7.1f ms\n", what, median.wall, median.cpu,
-        samples.front().wall, samples.back().wall);
-}
 
 } // namespace
 
@@ -151,14 +132,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir programDir;
-    qputenv("FIREBIRD_LOCK", programDir.filePath(QStringLiteral("lock")).toLocal8Bit());
-    const QString bin = qEnvironmentVariable(
-        "QVR_BIN_DIR", QDir(app.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
-    TQVRDir::SetPathApp(programDir.path());
-    QDir().mkpath(programDir.filePath(QStringLiteral("Dados")));
-    QFile::copy(
-        bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), programDir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
-    if (!TQVROrmClient::Init(programDir.filePath(QStringLiteral("store.db")), nullptr))
+    if (!PrepareBenchProgramDir(programDir))
         return 1;
     // Every message is answered and nothing is shown.
     TQvrDialogs::SetResponder([](const TQvrDialogs::Request &) { return true; });
@@ -173,7 +147,7 @@ int main(int argc, char **argv)
                     "%d runs each\n",
             kOrders, kLines, kSplitLines, kDuplicateLines, kCustomers, runs);
 
-        std::vector<Sample> opens, filters, splits, duplications;
+        std::vector<TBenchSample> opens, filters, splits, duplications;
         for (int run = 0; run < runs; ++run) {
             {
                 Stopwatch watch;
@@ -235,10 +209,10 @@ int main(int argc, char **argv)
                 }
             }
         }
-        report("open the list (show, branches, collections)", opens);
-        report("filter the month (F7: list and totals)", filters);
-        report("split 200 lines into 4 deliveries (confirm)", splits);
-        report("duplicate 50 lines for 10 customers (Gerar)", duplications);
+        ReportBenchMedian("open the list (show, branches, collections)", opens);
+        ReportBenchMedian("filter the month (F7: list and totals)", filters);
+        ReportBenchMedian("split 200 lines into 4 deliveries (confirm)", splits);
+        ReportBenchMedian("duplicate 50 lines for 10 customers (Gerar)", duplications);
     }
     TQVROrmClient::ReleaseInstance();
     return 0;

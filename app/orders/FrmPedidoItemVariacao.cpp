@@ -597,26 +597,9 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AEr
 
 void TfrmPedidoItemVariacao::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F2:
-        Confirm();
+    if (m_editor->HandleDialogKey(event, this, [this] { Confirm(); })) {
         event->accept();
         return;
-    case Qt::Key_Escape:
-        done(QDialog::Rejected);
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (QApplication::focusWidget() == EdtQtde && m_editor->HandleKey(event->key())) {
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
     }
     TFrmFormBase::keyPressEvent(event);
 }

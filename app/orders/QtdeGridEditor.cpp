@@ -5,7 +5,10 @@
 #include "MemTable.h"
 #include "QvrNumericEdit.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -150,4 +153,23 @@ bool TQtdeGridEditor::eventFilter(QObject *watched, QEvent *event)
     else if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
         place();
     return QObject::eventFilter(watched, event);
+}
+
+bool TQtdeGridEditor::HandleDialogKey(const QKeyEvent *AEvent, QDialog *ADialog, const std::function<void()> &AConfirm)
+{
+    switch (AEvent->key()) {
+    case Qt::Key_F2:
+        AConfirm();
+        return true;
+    case Qt::Key_Escape:
+        ADialog->done(QDialog::Rejected);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        return QApplication::focusWidget() == m_edit && HandleKey(AEvent->key());
+    default:
+        return false;
+    }
 }

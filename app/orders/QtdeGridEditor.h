@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QDialog;
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class TDataSetModel;
@@ -24,6 +26,9 @@ public:
     void SetOnPastLast(std::function<void()> AHandler) { m_onPastLast = std::move(AHandler); }
     // Enter, Down and Up typed in the editor; true when taken.
     bool HandleKey(int AKey);
+    // The keys of an item dialog: F2 confirms, ESC leaves without storing, Enter, Down and
+    // Up in the editor walk the rows; true when the key was taken.
+    bool HandleDialogKey(const QKeyEvent *AEvent, QDialog *ADialog, const std::function<void()> &AConfirm);
     // Selects the quantity cell of the current row and gives the editor the focus.
     void FocusQuantity();
     TQvrNumericEdit *Edit() const { return m_edit; }
