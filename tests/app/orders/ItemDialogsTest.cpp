@@ -1,6 +1,4 @@
-#include "DBConnection.h"
-#include "DatabaseTest.h"
-#include "DbaListConfiguracoes.h"
+#include "OrderFormFixture.h"
 #include "DialogRecorder.h"
 #include "DmoPedido.h"
 #include "FrmPedido.h"
@@ -90,80 +88,9 @@ QStringList words(std::initializer_list<const char *> texts)
 
 const QString kSemEstoque = QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!");
 
-class ItemDialogs : public DatabaseTest {
+class ItemDialogs : public OrderFormFixture {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        for (const char *sql : kFixture)
-            ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
-        connection.SetPriceTableDefault(1);
-        connection.SetDescMax(10);
-        TDbaListConfiguracoes::ReleaseInstance();
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        TDbaListConfiguracoes::ReleaseInstance();
-        DatabaseTest::TearDown();
-    }
-
-    static void exec(const QString &sql) { ASSERT_TRUE(TDBConnection::ExecCMDMain(sql)) << qPrintable(sql); }
-    static int number(const QString &sql) { return TDBConnection::GetCMDInt32(sql); }
-    static QString text(const QString &sql) { return TDBConnection::GetCMDStr(sql); }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClick(focus(), key, modifiers);
-    }
-
-    static void type(const QString &keys)
-    {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClicks(focus(), keys);
-    }
-
-    void open(int pedido = 0)
-    {
-        form = std::make_unique<TFrmPedido>();
-        if (pedido > 0)
-            form->SetPrimaryKey(qint64(pedido));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    Ui::TFrmPedido *ui() const { return form->Controls(); }
-    TMemTable *itens() const { return form->Dmo()->CdsPedidoItens(); }
-
-    void chooseInLookup(QLineEdit *field, const QString &search)
-    {
-        field->setFocus();
-        NextModal lookup([search](QWidget *dialog) {
-            const auto closeLeftOpen = qScopeGuard([dialog] {
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the lookup did not close";
-                    dialog->close();
-                }
-            });
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            auto *busca = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
-            ASSERT_NE(busca, nullptr);
-            busca->setFocus();
-            QTest::keyClicks(busca, search);
-            QTest::keyClick(busca, Qt::Key_Return);
-            QTest::keyClick(busca, Qt::Key_Down);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        press(Qt::Key_F1);
-        ASSERT_TRUE(lookup.seen);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
+    void SetUp() override { SetUpWith(kFixture); }
 
     // A new order with its header filled, the code field focused.
     void startOrder()
@@ -239,7 +166,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<TFrmPedido> form;
 };
 
 TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge)

@@ -1,6 +1,4 @@
-#include "DBConnection.h"
-#include "DatabaseTest.h"
-#include "DbaListConfiguracoes.h"
+#include "OrderFormFixture.h"
 #include "DialogRecorder.h"
 #include "DmoPedido.h"
 #include "FrmPedido.h"
@@ -83,57 +81,10 @@ const char *const kFixture[] = {
     "BLOQUEAR) VALUES (2, 'BLOQUEIO', 'BLOQUEADO', '2000-01-01', '2999-12-31', 'Recolhido', 1)",
 };
 
-class OrderForm : public DatabaseTest
+class OrderForm : public OrderFormFixture
 {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        for (const char *sql : kFixture)
-            ASSERT_TRUE(TDBConnection::ExecCMDMain(QString::fromUtf8(sql))) << sql;
-        connection.SetPriceTableDefault(1);
-        connection.SetDescMax(10);
-        TDbaListConfiguracoes::ReleaseInstance();
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        TDbaListConfiguracoes::ReleaseInstance();
-        DatabaseTest::TearDown();
-    }
-
-    static void exec(const QString &sql) { ASSERT_TRUE(TDBConnection::ExecCMDMain(sql)) << qPrintable(sql); }
-    static int number(const QString &sql) { return TDBConnection::GetCMDInt32(sql); }
-    static QString text(const QString &sql) { return TDBConnection::GetCMDStr(sql); }
-
-    void open(int pedido = 0)
-    {
-        form = std::make_unique<TFrmPedido>();
-        if (pedido > 0)
-            form->SetPrimaryKey(qint64(pedido));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    Ui::TFrmPedido *ui() const { return form->Controls(); }
-    TMemTable *itens() const { return form->Dmo()->CdsPedidoItens(); }
-
-    static QWidget *focus() { return QApplication::focusWidget(); }
-
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClick(focus(), key, modifiers);
-    }
-
-    static void type(const QString &keys)
-    {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClicks(focus(), keys);
-    }
+    void SetUp() override { SetUpWith(kFixture); }
 
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
@@ -143,36 +94,6 @@ protected:
         ASSERT_EQ(focus(), form->EdtPrimaryKey());
         press(Qt::Key_Tab);
         ASSERT_EQ(form->State(), TStatePersistent::stInsert);
-    }
-
-    // F1 in a header field opens its lookup; the answer searches, goes down into the grid and chooses.
-    void chooseInLookup(QLineEdit *field, const QString &search)
-    {
-        field->setFocus();
-        ASSERT_EQ(focus(), field);
-        NextModal lookup([search](QWidget *dialog) {
-            // Whatever happens, the lookup does not stay open and hang the test.
-            const auto closeLeftOpen = qScopeGuard([dialog] {
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the lookup did not close";
-                    dialog->close();
-                }
-            });
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            auto *busca = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
-            ASSERT_NE(busca, nullptr);
-            busca->setFocus();
-            QTest::keyClicks(busca, search);
-            QTest::keyClick(busca, Qt::Key_Return);
-            QTest::keyClick(busca, Qt::Key_Down);
-            ASSERT_NE(qobject_cast<QTableView *>(QApplication::focusWidget()), nullptr);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        press(Qt::Key_F1);
-        ASSERT_TRUE(lookup.seen);
-        // Without a window manager nobody hands the activation back after a modal window.
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
     // Customer, condition and billing type by their lookups, delivery date typed.
@@ -218,7 +139,6 @@ protected:
                      .arg(line % 2 ? QStringLiteral("CAMISETA") : QStringLiteral("BONE")));
     }
 
-    std::unique_ptr<TFrmPedido> form;
 };
 
 TEST_F(OrderForm, WholeOrderByKeyboard_StoresHeaderLinesAndNumber)
