@@ -19,6 +19,7 @@ namespace {
 constexpr qint64 BytesPerMB = 1024 * 1024;
 // Ending a session must not hold the program back when the server is gone.
 constexpr int CloseTimeout = 5000;
+constexpr qint64 LargeBody = 64 * 1024;
 
 QByteArray pathPart(const QString &name)
 {
@@ -204,10 +205,14 @@ TBackOfficeConnection::TExchange TBackOfficeConnection::exchange(const QNetworkR
     };
     QNetworkReply *const r = reply.get();
     QObject::connect(r, &QNetworkReply::requestSent, &loop, heard);
-    QObject::connect(r, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64) {
-        if (sent > 0)
-            heard();
-    });
+    // Following the upload costs more than a small call itself (about 1.5 ms a call
+    // here), so only bodies that may take a while to send are followed.
+    if (body && body->size() > LargeBody) {
+        QObject::connect(r, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64) {
+            if (sent > 0)
+                heard();
+        });
+    }
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&] {
         if (r->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxReplySize) {
             tooLarge = true;
@@ -216,8 +221,8 @@ TBackOfficeConnection::TExchange TBackOfficeConnection::exchange(const QNetworkR
         }
         heard();
     });
-    QObject::connect(r, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        if (received > m_maxReplySize) {
+    QObject::connect(r, &QNetworkReply::readyRead, &loop, [&] {
+        if (r->bytesAvailable() > m_maxReplySize) {
             tooLarge = true;
             r->abort();
             return;
