@@ -1,7 +1,7 @@
 // Packing list PDF of an order of 100 lines, each product with its photo and a size grade,
-// and of an order of 1 000 lines (the same 100 photos among them): reading the order and its items, laying the pages out
-// and writing the file. Each figure is the median of several runs, with the process CPU
-// time beside it.
+// and of an order of 1 000 lines (the same 100 photos among them): reading the order and
+// its items, laying the pages out and writing the file. Each figure is the median of
+// several runs, with the process CPU time beside it.
 // Usage: packing_list_bench [runs]
 #include "BenchProgram.h"
 #include "DBConnection.h"
