@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <array>
 #include <cmath>
@@ -90,6 +91,14 @@ Column sizeColumn(int index)
     return { kSizesX + index * kSizeW, kSizeW, Qt::AlignHCenter };
 }
 
+// Whole words to a line; only a word wider than its cell is broken.
+QTextOption wrapping(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
 enum class BandKind { Normal, Captions, GroupHeader };
 
 // One unit of the report that a page break never cuts.
@@ -154,7 +163,16 @@ double Report::textHeight(const QFont &f, double widthMm, const QString &text) c
     const QFontMetricsF metrics(f, &m_writer);
     if (text.isEmpty())
         return metrics.height();
-    return metrics.boundingRect(QRectF(0, 0, mm(widthMm), 1e7), Qt::TextWordWrap | Qt::TextWrapAnywhere, text).height();
+    double height = 0;
+    QTextLayout layout(text, f, &m_writer);
+    layout.setTextOption(wrapping(Qt::AlignLeft));
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(mm(widthMm));
+        height += line.height();
+    }
+    layout.endLayout();
+    return std::max(height, metrics.height());
 }
 
 void Report::Build(TDataSetVirtual &pedido, TDataSetVirtual &itens)
@@ -206,8 +224,8 @@ void Report::addFields(const std::vector<Field> &fields)
             painter.drawText(box.adjusted(mm(1), mm(0.3), -mm(1), 0), Qt::AlignLeft | Qt::AlignTop, field.label);
             painter.setPen(Qt::black);
             painter.setFont(valueFont);
-            painter.drawText(box.adjusted(mm(1), labelHeight + mm(0.3), -mm(1), 0),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, field.value);
+            painter.drawText(
+                box.adjusted(mm(1), labelHeight + mm(0.3), -mm(1), 0), field.value, wrapping(Qt::AlignLeft));
         }
     };
     m_bands.push_back(std::move(band));
@@ -223,6 +241,7 @@ void Report::addObservacoes(const QString &text)
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : normalized.trimmed().split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, valueFont, &m_writer);
+        layout.setTextOption(wrapping(Qt::AlignLeft));
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(mm(kWidth - 2));
@@ -403,9 +422,8 @@ void Report::addItems(TDataSetVirtual &itens)
             }
             painter.setPen(Qt::black);
             painter.setFont(textFont);
-            const int wrap = Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
-            painter.drawText(cell(kCodigo, y, firstRow), kCodigo.align | wrap, codigo);
-            painter.drawText(cell(kDescricao, y, firstRow), kDescricao.align | wrap, nome);
+            painter.drawText(cell(kCodigo, y, firstRow), codigo, wrapping(Qt::Alignment(kCodigo.align)));
+            painter.drawText(cell(kDescricao, y, firstRow), nome, wrapping(Qt::Alignment(kDescricao.align)));
             painter.drawText(cell(kUnidade, y, firstRow), kUnidade.align | Qt::AlignTop, un);
             painter.drawText(cell(kQtde, y, firstRow), kQtde.align | Qt::AlignTop, qtde);
             painter.drawText(cell(kUnitario, y, firstRow), kUnitario.align | Qt::AlignTop, valorUnitario);

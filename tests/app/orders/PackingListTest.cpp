@@ -40,7 +40,7 @@ const char *const kFixture[] = {
     "ENDER_NOME_CIDADE, ENDER_UF, ENDER_CEP) VALUES (1, 1, 1, 'RUA DAS FLORES', '100', 'SALA 2', 'CENTRO', "
     "'CAMPINAS', 'SP', '13010-000')",
     "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
-    "VALUES ('CAMISETA', 'CAMISETA BASICA', 'PC', 'S', 0, 1)",
+    "VALUES ('CAMISETA', 'CAMISETA BASICA MANGA CURTA EM MALHA PENTEADA', 'PC', 'S', 0, 1)",
     "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
     "VALUES ('BONE', 'BONE ABA RETA', 'UN', 'S', 0, 1)",
     "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) "
@@ -285,6 +285,8 @@ TEST_F(PackingList, F8OnStoredOrder_WritesEveryBandAndOpensIt)
                     .match(text)
                     .hasMatch())
         << qPrintable(text);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\bPENTEADA\\b")).match(text).hasMatch())
+        << "a description wraps between words";
     EXPECT_EQ(text.count(QStringLiteral("Total Parcial:")), 3) << "shirts, cap and shoes are three groups";
     EXPECT_FALSE(text.contains(QStringLiteral("0,000"))) << "no quantity shows for an empty size";
     EXPECT_EQ(pdfImages(file), (QStringList { QStringLiteral("48x48"), QStringLiteral("48x48") }))
@@ -438,8 +440,9 @@ TEST_F(PackingList, LongOrder_BreaksPagesBetweenLinesOnly)
         ASSERT_NE(number, onPage.end()) << "page " << page + 1 << " has its number";
         int pedidoCaptions = 0;
         for (const Word &word : onPage) {
-            if (std::abs(word.yMin - number->yMin) > 0.5)
+            if (std::abs(word.yMin - number->yMin) > 0.5) {
                 EXPECT_LE(word.yMax, contentBottom + 0.5) << "page " << page + 1 << ": " << qPrintable(word.text);
+            }
             if (word.text.startsWith(QStringLiteral("REF")) && word.text.size() == 6)
                 codePages[word.text].push_back(page);
             if (word.text == QStringLiteral("ACABAMENTO"))
