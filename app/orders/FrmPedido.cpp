@@ -30,12 +30,15 @@
 #include "LookupBinding.h"
 #include "MemField.h"
 #include "MemTable.h"
+#include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
 #include "QvrDialogs.h"
+#include "RomaneioPedido.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -43,6 +46,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QUrl>
 
 #include <cmath>
 
@@ -108,6 +112,9 @@ bool isEnter(const QKeyEvent *event)
 
 } // namespace
 
+std::function<void(const QString &)> TFrmPedido::PackingListOpener
+    = [](const QString &AFileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)); };
+
 TFrmPedido::TFrmPedido(QWidget *parent)
     : TFrmFormBaseCadastro(parent)
     , ui(std::make_unique<Ui::TFrmPedido>())
@@ -116,6 +123,7 @@ TFrmPedido::TFrmPedido(QWidget *parent)
     , m_gradesModel(new TDataSetModel(this))
     , m_eventosModel(new TDataSetModel(this))
     , PmnItens(new QMenu(this))
+    , ActRomaneio(new QAction(this))
     , LabStatus(new QLabel(this))
     , LabSincronizado(new QLabel(this))
     , FCliente(std::make_unique<TObjClientes>())
@@ -183,8 +191,11 @@ TFrmPedido::TFrmPedido(QWidget *parent)
     ui->EdtValorUnitario->SetDecimals(2);
     ui->EdtCodigoProduto->setMaxLength(50);
     ui->EdtObservacoes->setTabChangesFocus(true);
-    // The packing list and the confirmation e-mail are not part of this version yet.
-    ui->BtnRomaneio->setEnabled(false);
+    ActRomaneio->setObjectName(QStringLiteral("ActRomaneio"));
+    ActRomaneio->setShortcut(QKeySequence(Qt::Key_F8));
+    addAction(ActRomaneio);
+    enablePackingList(false);
+    // Sending the confirmation is not part of this version yet.
     ui->BtnEnviarEmail->setEnabled(false);
     QFont totalFont = ui->EdtTotalPedido->font();
     totalFont.setBold(true);
@@ -200,6 +211,10 @@ TFrmPedido::TFrmPedido(QWidget *parent)
 
 TFrmPedido::~TFrmPedido()
 {
+    // A form destroyed while shown loses the focus in the base's destructor: the slots of
+    // this form must not run on its members then.
+    disconnect(qApp, nullptr, this, nullptr);
+    ui->EdtPercDesconto->disconnect(this);
     m_itensModel->SetDataSet(nullptr);
     m_gradesModel->SetDataSet(nullptr);
     m_eventosModel->SetDataSet(nullptr);
@@ -317,6 +332,8 @@ void TFrmPedido::connectControls()
     connect(ui->BtnConsultaTipoCobranca, &QToolButton::clicked, this, &TFrmPedido::openTipoCobrancaLookup);
     connect(ui->BtnConsultaTabelaPreco, &QToolButton::clicked, this, &TFrmPedido::openTabelaLookup);
     connect(ui->BtnCodigoProduto, &QToolButton::clicked, this, &TFrmPedido::openProductLookup);
+    connect(ActRomaneio, &QAction::triggered, this, [this] { PrintPackingList(false); });
+    connect(ui->BtnRomaneio, &QPushButton::clicked, ActRomaneio, &QAction::trigger);
     // Closing the branch list goes on to the emission date.
     ui->DblFilial->view()->window()->installEventFilter(this);
     connect(ui->EdtPercDesconto, &QLineEdit::textChanged, this, [this] { UpdateTotals(false); });
@@ -435,6 +452,7 @@ void TFrmPedido::ClearForm()
     ui->EdtValorUnitario->setEnabled(configuracoes->GetCfgPedidoAlteraValorUnitario());
     LabSincronizado->clear();
     LabStatus->clear();
+    enablePackingList(false);
     selectTipoEntrega(1);
     if (const TDBConnection *connection = GetConnection())
         FTabela->SetTabela(connection->PriceTableDefault());
@@ -458,6 +476,7 @@ void TFrmPedido::showTabela()
 void TFrmPedido::NewRecord()
 {
     EdtPrimaryKey()->setText(FPersPedido->SequenceStr(0));
+    enablePackingList(true);
 }
 
 bool TFrmPedido::LoadRecord()
@@ -530,6 +549,7 @@ void TFrmPedido::ShowRecord()
     LoadItems();
     LoadStatusEvents();
     LabStatus->setText(GetStatusText());
+    enablePackingList(true);
     if (FIsPedidoSincronizado) {
         SetReadOnlyMode(true);
         LabSincronizado->setText(QStringLiteral("Sincronizado em ") + ui->EdtQvrAdmDataSincroniza->text());
@@ -1204,6 +1224,60 @@ void TFrmPedido::Consult()
         openProductLookup();
 }
 
+// ---- Packing list ------------------------------------------------------------------
+
+void TFrmPedido::enablePackingList(bool AEnabled)
+{
+    ActRomaneio->setEnabled(AEnabled);
+    ui->BtnRomaneio->setEnabled(AEnabled);
+}
+
+void TFrmPedido::PrintPackingList(bool ASendEmail)
+{
+    if (PedidoNumber() <= 0) {
+        TQvrDialogs::MessageFrm(QStringLiteral("Código do Pedido não informado."));
+        return;
+    }
+    const bool emailEnabled = ui->BtnEnviarEmail->isEnabled();
+    enablePackingList(false);
+    if (ASendEmail)
+        ui->BtnEnviarEmail->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this, emailEnabled] {
+        enablePackingList(true);
+        ui->BtnEnviarEmail->setEnabled(emailEnabled);
+    });
+    // Pending changes are saved first, so the list shows what the screen shows. A save the
+    // validation refuses leaves the stored order to print; a read-only order is never written.
+    const bool editable = !FIsPedidoSincronizado && !m_envioPendente;
+    if (editable && (!FRegistroSalvo || !m_pedidoGravado)) {
+        FValidItemsEmpty = false;
+        if (SaveRecord())
+            FRegistroSalvo = true;
+        else if (!FMessageError.isEmpty())
+            TQvrDialogs::Error(this, FMessageError);
+    }
+    // A new order the save refused has nothing stored: the number shown is only a preview.
+    if (!m_pedidoGravado)
+        return;
+    TRomaneioPedido romaneio;
+    const QString fileName = romaneio.Gerar(PedidoNumber(), TQvrCmmFuncoes::GetPathApplication());
+    if (fileName.isEmpty()) {
+        TQvrDialogs::Error(this, romaneio.MessageError());
+        return;
+    }
+    if (!ASendEmail && PackingListOpener)
+        PackingListOpener(fileName);
+    SendConfirmationEmail(PedidoNumber(), fileName, ASendEmail);
+}
+
+void TFrmPedido::SendConfirmationEmail(int APedido, const QString &AAttachment, bool ASend)
+{
+    // The call point of the confirmation e-mail; the sending arrives with the e-mail account.
+    Q_UNUSED(APedido)
+    Q_UNUSED(AAttachment)
+    Q_UNUSED(ASend)
+}
+
 // ---- Keys --------------------------------------------------------------------------
 
 void TFrmPedido::keyPressEvent(QKeyEvent *event)
@@ -1228,11 +1302,6 @@ void TFrmPedido::keyPressEvent(QKeyEvent *event)
         MarkUnsaved();
         ui->PcPrincipal->setCurrentWidget(ui->TbsOBS);
         ui->EdtObservacoes->setFocus();
-        event->accept();
-        return;
-    }
-    if (plain && event->key() == Qt::Key_F8) {
-        // The packing list comes with the order confirmation.
         event->accept();
         return;
     }

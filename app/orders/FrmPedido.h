@@ -2,10 +2,12 @@
 
 #include "FrmFormBaseCadastro.h"
 
+#include <functional>
 #include <memory>
 
 namespace Ui { class TFrmPedido; }
 
+class QAction;
 class QLabel;
 class QMenu;
 class QTableView;
@@ -68,6 +70,14 @@ public:
 
     // The order number of the key field; 0 when none.
     int PedidoNumber() const;
+
+    // Saves pending changes, makes the order's packing list and opens it, or hands it
+    // to the confirmation e-mail when ASendEmail.
+    void PrintPackingList(bool ASendEmail);
+    // The confirmation e-mail with the packing list attached; nothing unless ASend.
+    void SendConfirmationEmail(int APedido, const QString &AAttachment, bool ASend);
+    // Shows a finished packing list; tests put their own here so no viewer starts.
+    static std::function<void(const QString &)> PackingListOpener;
     static QString StatusText(int AStatus);
 
 protected:
@@ -97,6 +107,7 @@ private:
     void openTabelaLookup();
     void showTabela();
     void followCurrentItem(QTableView *grid, TDataSetModel *model);
+    void enablePackingList(bool AEnabled);
 
     std::unique_ptr<Ui::TFrmPedido> ui;
     TDmoPedido *m_dmo;
@@ -104,6 +115,8 @@ private:
     TDataSetModel *m_gradesModel;
     TDataSetModel *m_eventosModel;
     QMenu *PmnItens;
+    // F8 and "(F8) Romaneio".
+    QAction *ActRomaneio;
     QLabel *LabStatus;
     QLabel *LabSincronizado;
 
