@@ -44,6 +44,8 @@ TFrmCfgEmail::TFrmCfgEmail(QWidget *parent)
     connect(ui->BtnTestar, &QPushButton::clicked, this, [this] { BtnTestarClick(); });
     resize(600, 560);
     Initialize();
+    // No lookup and no deletion on this window.
+    SetStatusPanel(1, QString());
     SetStatusPanel(5, QString());
 }
 
