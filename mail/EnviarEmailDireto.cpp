@@ -156,6 +156,11 @@ QString failureText(CURLcode code, const char *buffer)
         reason = QStringLiteral("Arquivo de certificados inválido.");
         break;
     case CURLE_SEND_ERROR:
+        // A command the server answered with a refusal ("MAIL failed: 530") is not a lost connection.
+        reason = detail.contains(QRegularExpression(QStringLiteral("failed: \\d{3}")))
+            ? QStringLiteral("O servidor recusou o envio.")
+            : QStringLiteral("A conexão com o servidor foi interrompida.");
+        break;
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY:

@@ -329,7 +329,8 @@ TEST_F(EmailSender, Failures_AreOneErrorWithTheRecipientAndTheReason)
                 e.ServerSmtp().Usuario().SetSenha(QStringLiteral("errada"));
             },
             QStringLiteral("Usuário ou senha recusados pelo servidor.") },
-        { "login required but not configured", auth, [](TQvrEnviarEmailBase &) {}, QString() },
+        { "login required but not configured", auth, [](TQvrEnviarEmailBase &) {},
+            QStringLiteral("O servidor recusou o envio. (MAIL failed: 530)") },
         { "connection dropped in the middle of the message", drop, [](TQvrEnviarEmailBase &) {},
             QStringLiteral("A conexão com o servidor foi interrompida.") },
         { "port beyond 65535", drop, [](TQvrEnviarEmailBase &e) { e.ServerSmtp().SetPorta(70000); },
