@@ -25,7 +25,6 @@ const TTableDef &TObjCfgemails::Definition()
             {0, QStringLiteral("Id"), true},
             {1, QStringLiteral("E-mail")},
             {2, QStringLiteral("Login")},
-            {3, QStringLiteral("Senha")},
             {4, QStringLiteral("Servidor")},
         },
         {

@@ -2,8 +2,8 @@
 
 #include "ObjBase.h"
 
-// The e-mail account that sends order confirmations. PASSWRD holds the
-// password already encoded by its writer; this record never sees it in clear.
+// The e-mail account that sends order confirmations. The password lives in the
+// OS credential store: PASSWRD stays empty (older versions kept it encoded there).
 class TObjCfgemails : public TObjBase
 {
 public:

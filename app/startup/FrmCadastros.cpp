@@ -1,5 +1,6 @@
 #include "FrmCadastros.h"
 
+#include "FrmCfgEmail.h"
 #include "FrmCliente.h"
 #include "FrmImportacaoQuiveroAdministrativo.h"
 #include "FrmPedido.h"
@@ -31,5 +32,11 @@ void TFrmCadastros::FrmPedido(TTypeFormOpen FormType, int AId, bool IsFormClose)
 void TFrmCadastros::FrmImportacaoQuiveroAdministrativo(QWidget *AOwner)
 {
     TFrmImportacaoQuiveroAdministrativo form(AOwner);
+    form.exec();
+}
+
+void TFrmCadastros::FrmCfgEmail()
+{
+    TFrmCfgEmail form(QApplication::activeWindow());
     form.exec();
 }

@@ -18,4 +18,6 @@ public:
     static void FrmPedido(TTypeFormOpen FormType, int AId, bool IsFormClose);
     // The synchronization window, after a successful server login.
     static void FrmImportacaoQuiveroAdministrativo(QWidget *AOwner);
+    // The e-mail account settings.
+    static void FrmCfgEmail();
 };

@@ -112,6 +112,7 @@ void TFrmQuiveroRepresentantes::buildMenu()
     enable("CtbBarraLateralCategories2Items1Click", [] { TFrmConsultas::FrmProdutosConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items2Click", [] { TFrmConsultas::FrmCondicaoPagamentoConsulta(nullptr); });
     enable("CtbBarraLateralCategories2Items3Click", [] { TFrmConsultas::FrmTiposCobrancaConsulta(nullptr); });
+    enable("CtbBarraLateralCategories3Items0Click", [] { TFrmCadastros::FrmCfgEmail(); });
     enable("CtbBarraLateralCategories3Items1Click", [this] {
         TFrmEnvironmentSearch::ShowForm(this, true);
         RefreshHeader();

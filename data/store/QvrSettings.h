@@ -29,6 +29,9 @@ public:
     static const Setting BackOfficeCaFile;
     // The key text mixed into the stored e-mail password.
     static const Setting EmailCipherKey;
+    // PEM file of the certificate authorities trusted for the SMTP server
+    // besides the system's; empty for the system's only.
+    static const Setting EmailCaFile;
     // Where the updater fetches update packages from (it reads this key itself).
     static const Setting UpdateBaseAddress;
     // The deployer's company line in the main window's footer (name, address,

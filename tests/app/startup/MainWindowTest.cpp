@@ -84,7 +84,7 @@ TEST_F(MainWindow, SideMenu_HasEveryItemAndOnlyTheAvailableOnesEnabled)
         {"CtbBarraLateralCategories2Items3Click", "Tipos de Cobrança", true},
         {"CtbBarraLateralCategories1Items4Click", "Pedidos", true},
         {"CtbBarraLateralCategories2Items0Click", "Sincronizar Dados e Enviar Pedidos", true},
-        {"CtbBarraLateralCategories3Items0Click", "e-Mail", false},
+        {"CtbBarraLateralCategories3Items0Click", "e-Mail", true},
         {"CtbBarraLateralCategories3Items1Click", "Ambiente de Trabalho", true},
         {"CtbBarraLateralCategories3Items2Click", "Selecionar Ambiente", true},
         {"CtbBarraLateralCategories4Items0Click", "Atualizar Versão do Sistema", true},
@@ -122,6 +122,19 @@ TEST_F(MainWindow, PedidosItem_OpensTheOrdersList)
     QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories1Items4Click")), Qt::LeftButton);
     ASSERT_TRUE(list.seen);
     EXPECT_EQ(caption, QStringLiteral("Relatório de Pedidos"));
+}
+
+TEST_F(MainWindow, EMailItem_OpensTheAccountSettings)
+{
+    showAndActivate();
+    QString caption;
+    NextModal settings([&](QWidget *screen) {
+        caption = screen->windowTitle();
+        screen->close();
+    });
+    QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories3Items0Click")), Qt::LeftButton);
+    ASSERT_TRUE(settings.seen);
+    EXPECT_EQ(caption, QStringLiteral("Configuração de e-mail"));
 }
 
 TEST_F(MainWindow, CloseConfirmation_NoKeepsTheWindowYesCloses)

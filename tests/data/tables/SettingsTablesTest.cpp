@@ -115,13 +115,14 @@ TEST(SettingsRecords, Validation_ReportsTheLastFailingRuleOfEachTable)
          },
          bare, {}},
         {"complete e-mail account", [] { return account(); }, {}, {}},
+        // The password is kept in the credential store, not in the row.
         {"e-mail account without password",
          [] {
              auto r = account();
              r->SetPasswrd({});
              return r;
          },
-         QStringLiteral("Senha") + missing, {}},
+         {}, {}},
         {"e-mail account without password and server",
          [] {
              auto r = account();
