@@ -359,9 +359,8 @@ TPedidosLista TDbaListPedidos::GetPedidosLista(const TDbaFilterPedido &FilterPed
     }
     setMoneyFormats(*lista.Pedidos);
     if (lista.Pedidos->RecordCount() > 0) {
-        const auto total = [&](const char *name) {
-            return lista.Pedidos->ValueAt(0, QString::fromLatin1(name)).toDouble();
-        };
+        const auto total
+            = [&](const char *name) { return lista.Pedidos->ValueAt(0, QString::fromLatin1(name)).toDouble(); };
         lista.Totais.TotalProdutos = total("SOMA_TOTAL_PRODUTOS");
         lista.Totais.TotalDescontos = total("SOMA_TOTAL_DESCONTOS");
         lista.Totais.TotalPedido = total("SOMA_TOTAL_PEDIDO");
