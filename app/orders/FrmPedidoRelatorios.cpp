@@ -291,11 +291,10 @@ void TFrmPedidoRelatorios::Filter()
     filter.SetListaStatus(status.join(QLatin1Char(',')));
     filter.SetColecao(DBLColecoes->currentData().toInt());
 
-    TDbaListPedidos lista;
-    std::unique_ptr<TDataSetVirtual> pedidos = lista.GetPedidosCds(filter);
-    const TVwsPedidosTotais totais = lista.GetPedidosTotais(filter);
-    m_model->SetDataSet(pedidos.get());
-    m_pedidos = std::move(pedidos);
+    TPedidosLista lista = TDbaListPedidos().GetPedidosLista(filter);
+    const TVwsPedidosTotais &totais = lista.Totais;
+    m_model->SetDataSet(lista.Pedidos.get());
+    m_pedidos = std::move(lista.Pedidos);
     // A reset model shows every column again.
     DbgLancamentos()->setColumnHidden(m_model->ColumnOfField(QStringLiteral("EXPORTACAO")), true);
     EdtTotalItens->setText(TDisplayFormat::FormatFloat(QStringLiteral("0.###"), totais.Itens));

@@ -9,6 +9,8 @@
 
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace {
 
 const TTableDef &noTable()
@@ -129,6 +131,61 @@ const QStringList &exportColumns()
     return columns;
 }
 
+// The columns of VWS_PEDIDOS_LISTA the orders list reads.
+const QStringList &pedidosListaColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("PEDIDO"),
+        QStringLiteral("EMISSAO"),
+        QStringLiteral("ENTREGA"),
+        QStringLiteral("TABELA"),
+        QStringLiteral("EXPORTACAO"),
+        QStringLiteral("CODIGO_CLIENTE"),
+        QStringLiteral("coalesce(FANTASIA_CLIENTE,RAZAO_CLIENTE) as FANTASIA_CLIENTE"),
+        QStringLiteral("TOTAL_PRODUTOS"),
+        QStringLiteral("TOTAL_DESCONTOS"),
+        QStringLiteral("TOTAL_PEDIDO"),
+        QStringLiteral("DESCRICAO_COND_PGTO"),
+        QStringLiteral("DESCRICAO_TIPO_COBRANCA"),
+        QStringLiteral("QUANTIDADE_TOTAL"),
+        QStringLiteral("QUANTIDADE_ITENS"),
+        QStringLiteral("QVRADM_PEDIDO"),
+        QStringLiteral("QVRADM_ORCAMENTO"),
+        QStringLiteral("QVRADM_SINCRONIZADO"),
+        QStringLiteral("CNPJ_FILIAL"),
+        QStringLiteral("FANTASIA_FILIAL"),
+        QStringLiteral("CODIGO_STATUS"),
+        QStringLiteral("DESCRICAO_STATUS"),
+        QStringLiteral("TOTAL_ACRESCIMO"),
+        QStringLiteral("TIPENT_DESCRICAO"),
+        QStringLiteral("PEDIDO_HASH_CODE"),
+    };
+    return columns;
+}
+
+// Each column the list's footer sums, with the name of its sum.
+constexpr std::pair<const char *, const char *> kListaTotals[] = {
+    { "TOTAL_PRODUTOS", "SOMA_TOTAL_PRODUTOS" },
+    { "TOTAL_DESCONTOS", "SOMA_TOTAL_DESCONTOS" },
+    { "TOTAL_PEDIDO", "SOMA_TOTAL_PEDIDO" },
+    { "QUANTIDADE_TOTAL", "SOMA_QUANTIDADE_TOTAL" },
+    { "QUANTIDADE_ITENS", "SOMA_QUANTIDADE_ITENS" },
+};
+
+void setMoneyFormats(TDataSetVirtual &pedidos)
+{
+    for (const char *money :
+        { "TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO", "TOTAL_PEDIDO_LIQUIDO" })
+        pedidos.FieldByName(QString::fromLatin1(money))->SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+}
+
+TVwsPedidosTotais &withAverageDiscount(TVwsPedidosTotais &totais)
+{
+    if (totais.TotalProdutos > 0 && totais.TotalDescontos > 0)
+        totais.MediaPercentualDescontos = totais.TotalDescontos / totais.TotalProdutos * 100;
+    return totais;
+}
+
 // "%...%" for a like condition that finds the text anywhere, its own wildcards taken literally.
 QString containsPattern(const QString &text)
 {
@@ -245,9 +302,7 @@ std::unique_ptr<TDataSetVirtual> TDbaListPedidos::GetPedidosCds(const TDbaFilter
 {
     TDbaReadScope read;
     std::unique_ptr<TDataSetVirtual> dataSet(TDataSetVirtual::ToDataSet(nullptr, GetPedidos(FilterPedido)));
-    for (const char *money :
-        { "TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO", "TOTAL_PEDIDO_LIQUIDO" })
-        dataSet->FieldByName(QString::fromLatin1(money))->SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+    setMoneyFormats(*dataSet);
     return dataSet;
 }
 
@@ -277,9 +332,43 @@ TVwsPedidosTotais TDbaListPedidos::GetPedidosTotais(const TDbaFilterPedido &Filt
         totais.Quantidade = sum("QUANTIDADE_TOTAL");
         totais.Itens = sum("QUANTIDADE_ITENS");
     }
-    if (totais.TotalProdutos > 0 && totais.TotalDescontos > 0)
-        totais.MediaPercentualDescontos = totais.TotalDescontos / totais.TotalProdutos * 100;
-    return totais;
+    return withAverageDiscount(totais);
+}
+
+TPedidosLista TDbaListPedidos::GetPedidosLista(const TDbaFilterPedido &FilterPedido)
+{
+    newStatement();
+    add(QStringLiteral("select"));
+    for (const QString &column : pedidosListaColumns())
+        add(column + QLatin1Char(','));
+    add(QStringLiteral("( coalesce(TOTAL_PEDIDO,0) + coalesce(TOTAL_ACRESCIMO,0) ) as TOTAL_PEDIDO_LIQUIDO"));
+    // The totals of every filtered order on each row: summed by the engine as
+    // GetPedidosTotais sums them, without a second pass.
+    for (const auto &[column, total] : kListaTotals)
+        add(QStringLiteral(",sum(%1) over () as %2").arg(QLatin1String(column), QLatin1String(total)));
+    add(QStringLiteral("from VWS_PEDIDOS_LISTA"));
+    add(QStringLiteral("where PEDIDO > 0 "));
+    SetFilterPedido(FilterPedido);
+    add(QStringLiteral("order by"));
+    add(QStringLiteral(" PEDIDO"));
+
+    TPedidosLista lista;
+    {
+        TDbaReadScope read;
+        lista.Pedidos.reset(TDataSetVirtual::ToDataSet(nullptr, open()));
+    }
+    setMoneyFormats(*lista.Pedidos);
+    if (lista.Pedidos->RecordCount() > 0) {
+        const auto total
+            = [&](const char *name) { return lista.Pedidos->ValueAt(0, QString::fromLatin1(name)).toDouble(); };
+        lista.Totais.TotalProdutos = total("SOMA_TOTAL_PRODUTOS");
+        lista.Totais.TotalDescontos = total("SOMA_TOTAL_DESCONTOS");
+        lista.Totais.TotalPedido = total("SOMA_TOTAL_PEDIDO");
+        lista.Totais.Quantidade = total("SOMA_QUANTIDADE_TOTAL");
+        lista.Totais.Itens = total("SOMA_QUANTIDADE_ITENS");
+    }
+    withAverageDiscount(lista.Totais);
+    return lista;
 }
 
 std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItens(int Pedido)

@@ -12,6 +12,12 @@
 class TDataSetVirtual;
 class TMemTable;
 
+// The orders list: what it shows of each filtered order, and their totals.
+struct TPedidosLista {
+    std::unique_ptr<TDataSetVirtual> Pedidos;
+    TVwsPedidosTotais Totais;
+};
+
 // Orders, their items and size grades as the lists, totals, item grids and the
 // order export read them from the order views. Readers returned to the caller
 // are best read inside a TDbaReadScope.
@@ -26,6 +32,9 @@ public:
     std::unique_ptr<QSqlQuery> GetPedidos(const TDbaFilterPedido &FilterPedido);
     std::unique_ptr<TDataSetVirtual> GetPedidosCds(const TDbaFilterPedido &FilterPedido);
     TVwsPedidosTotais GetPedidosTotais(const TDbaFilterPedido &FilterPedido);
+    // The orders list's columns of GetPedidosCds (the hash code only when stored)
+    // and the totals of GetPedidosTotais, read in one pass over a lighter view.
+    TPedidosLista GetPedidosLista(const TDbaFilterPedido &FilterPedido);
 
     std::unique_ptr<QSqlQuery> GetPedidosItens(int Pedido);
     std::unique_ptr<TDataSetVirtual> GetPedidosItensCds(int Pedido);

@@ -162,6 +162,110 @@ TEST_F(OrderQueries, Totals_SumTheFilteredOrdersWithTheAverageDiscount)
     EXPECT_DOUBLE_EQ(nothing.Quantidade, 0.0);
 }
 
+TEST_F(OrderQueries, OrdersList_ShowsTheFullViewsValuesAndTotals)
+{
+    // Amounts whose rounding depends on where it happens: a discount of 7.25 % and
+    // of 12.3456 %, surcharges of 0.3333 on 1.5 pieces (0.49995 each, 0.9999 for
+    // two), a cancelled order, a synchronized one with its stored hash code.
+    const QString header = QStringLiteral(
+        "insert into PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, TABELA, VENDEDOR,"
+        " PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS, TIPO_ENTREGA, PEDIDO_HASH_CODE)"
+        " values (?, ?, ?, ?, 30, 'BOL', 1, 7, ?, ?, ?, ?, 2, ?)");
+    run(header, { 5, QDate(2024, 5, 8), QDate(2024, 5, 28), kBeta, 7.25, 0, kCentro, 5, nullText() });
+    insertItem(5, 1, QStringLiteral("CAM01-AZ"), 3, 19.99);
+    insertSize(5, 1, QStringLiteral("CAM01-AZ"), 2, 1.5, 0.3333);
+    insertSize(5, 1, QStringLiteral("CAM01-AZ"), 3, 1.5, 0.3333);
+    insertItem(5, 2, QStringLiteral("CAM01-VM"), 7, 0.07);
+    run(header, { 6, QDate(2024, 5, 9), QDate(2024, 6, 9), kGama, 12.3456, 0, kNorte, 1, nullText() });
+    insertItem(6, 1, QStringLiteral("CAL01"), 1.5, 33.33);
+    insertSize(6, 1, QStringLiteral("CAL01"), 1, 1.5, 1.15);
+    insertItem(6, 2, QStringLiteral("CAM01-VM"), 2, 22.0);
+    run(header, { 7, QDate(2024, 5, 10), QDate(2024, 5, 30), kAlfa, 0.0, 1, kNorte, 4, QStringLiteral("H-7") });
+    insertItem(7, 1, QStringLiteral("CAM01-AZ"), 4, 20.0);
+    insertSize(7, 1, QStringLiteral("CAM01-AZ"), 3, 4, 1.0);
+
+    const FilterCase cases[] = {
+        { "empty filter", [](TDbaFilterPedido &) {}, { 1, 2, 3, 4, 5, 6, 7 } },
+        { "issue period",
+            [](TDbaFilterPedido &f) {
+                f.Periodo().SetDataInicial(day(2024, 5, 3));
+                f.Periodo().SetDataFinal(day(2024, 5, 9));
+            },
+            { 2, 5, 6 } },
+        { "delivery period",
+            [](TDbaFilterPedido &f) {
+                f.SetTipoPeriodo(TDbaTipoPeriodo::tpEntrega);
+                f.Periodo().SetDataInicial(day(2024, 5, 28));
+                f.Periodo().SetDataFinal(day(2024, 6, 30));
+            },
+            { 4, 5, 6, 7 } },
+        { "cancelled", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral("5")); }, { 5 } },
+        { "pending and cancelled", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral("0,5")); }, { 1, 4, 5 } },
+        { "awaiting approval", [](TDbaFilterPedido &f) { f.SetListaStatus(QStringLiteral("99")); }, { 2 } },
+        { "collection of the shirts", [](TDbaFilterPedido &f) { f.SetColecao(1); }, { 1, 2, 3, 5, 6, 7 } },
+        { "collection of the trousers", [](TDbaFilterPedido &f) { f.SetColecao(2); }, { 1, 3, 6 } },
+        { "collection without orders", [](TDbaFilterPedido &f) { f.SetColecao(3); }, {} },
+        { "customer code", [](TDbaFilterPedido &f) { f.SetCodigoCliente(3); }, { 3, 6 } },
+        { "one branch", [](TDbaFilterPedido &f) { f.SetCnpjFilial(kNorte); }, { 2, 3, 6, 7 } },
+        { "customer name", [](TDbaFilterPedido &f) { f.SetCliente(QStringLiteral("gama")); }, { 3, 6 } },
+        { "criteria together",
+            [](TDbaFilterPedido &f) {
+                f.Periodo().SetDataInicial(day(2024, 5, 1));
+                f.Periodo().SetDataFinal(day(2024, 5, 31));
+                f.SetListaStatus(QStringLiteral("1,4,5"));
+                f.SetColecao(1);
+                f.SetCnpjFilial(kNorte);
+            },
+            { 6, 7 } },
+        { "no order", [](TDbaFilterPedido &f) { f.SetCodigoPedido(999); }, {} },
+    };
+    const QStringList shown = { QStringLiteral("PEDIDO"), QStringLiteral("EMISSAO"), QStringLiteral("ENTREGA"),
+        QStringLiteral("TABELA"), QStringLiteral("EXPORTACAO"), QStringLiteral("CODIGO_CLIENTE"),
+        QStringLiteral("FANTASIA_CLIENTE"), QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("TOTAL_DESCONTOS"),
+        QStringLiteral("TOTAL_PEDIDO"), QStringLiteral("DESCRICAO_COND_PGTO"),
+        QStringLiteral("DESCRICAO_TIPO_COBRANCA"), QStringLiteral("QUANTIDADE_TOTAL"),
+        QStringLiteral("QUANTIDADE_ITENS"), QStringLiteral("QVRADM_PEDIDO"), QStringLiteral("QVRADM_ORCAMENTO"),
+        QStringLiteral("QVRADM_SINCRONIZADO"), QStringLiteral("CNPJ_FILIAL"), QStringLiteral("FANTASIA_FILIAL"),
+        QStringLiteral("CODIGO_STATUS"), QStringLiteral("DESCRICAO_STATUS"), QStringLiteral("TOTAL_ACRESCIMO"),
+        QStringLiteral("TIPENT_DESCRICAO"), QStringLiteral("TOTAL_PEDIDO_LIQUIDO") };
+    for (const FilterCase &c : cases) {
+        TDbaFilterPedido filter;
+        c.fill(filter);
+        TDbaListPedidos list;
+        const TPedidosLista lista = list.GetPedidosLista(filter);
+        const std::unique_ptr<TDataSetVirtual> full = list.GetPedidosCds(filter);
+        const TVwsPedidosTotais totais = list.GetPedidosTotais(filter);
+
+        QList<int> listed;
+        for (int row = 0; row < lista.Pedidos->RecordCount(); ++row)
+            listed << lista.Pedidos->ValueAt(row, QStringLiteral("PEDIDO")).toInt();
+        EXPECT_EQ(listed, c.orders) << c.name;
+        ASSERT_EQ(lista.Pedidos->RecordCount(), full->RecordCount()) << c.name;
+        for (int row = 0; row < full->RecordCount(); ++row) {
+            const int pedido = full->ValueAt(row, QStringLiteral("PEDIDO")).toInt();
+            for (const QString &column : shown)
+                EXPECT_EQ(lista.Pedidos->ValueAt(row, column).toString(), full->ValueAt(row, column).toString())
+                    << c.name << ", order " << pedido << ", " << qPrintable(column);
+            // Only the code an order was sent with; a pending order's is not computed.
+            EXPECT_EQ(lista.Pedidos->ValueAt(row, QStringLiteral("PEDIDO_HASH_CODE")).toString(),
+                value(QStringLiteral("select PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"), { pedido }).toString())
+                << c.name << ", order " << pedido;
+        }
+        for (const char *money :
+            { "TOTAL_PRODUTOS", "TOTAL_ACRESCIMO", "TOTAL_DESCONTOS", "TOTAL_PEDIDO", "TOTAL_PEDIDO_LIQUIDO" })
+            EXPECT_EQ(lista.Pedidos->FieldByName(QString::fromLatin1(money))->DisplayFormat(),
+                QStringLiteral("###,###,##0.00"))
+                << c.name << ", " << money;
+        // The same figures to the last bit, not merely close.
+        EXPECT_EQ(lista.Totais.TotalProdutos, totais.TotalProdutos) << c.name;
+        EXPECT_EQ(lista.Totais.TotalDescontos, totais.TotalDescontos) << c.name;
+        EXPECT_EQ(lista.Totais.TotalPedido, totais.TotalPedido) << c.name;
+        EXPECT_EQ(lista.Totais.MediaPercentualDescontos, totais.MediaPercentualDescontos) << c.name;
+        EXPECT_EQ(lista.Totais.Quantidade, totais.Quantidade) << c.name;
+        EXPECT_EQ(lista.Totais.Itens, totais.Itens) << c.name;
+    }
+}
+
 TEST_F(OrderQueries, Items_ComeInSequenceWithSizesAndDeliveryDays)
 {
     TDbaListPedidos list;

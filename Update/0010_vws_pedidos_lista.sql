@@ -1,0 +1,94 @@
+-- VWS_PEDIDOS_LISTA: one row per order with only what the orders list shows
+-- and filters on, so that filtering a month stays quick with many orders.
+--
+-- The columns carry the names and the values of the same columns of
+-- VWS_PEDIDOS (totals, status, customer, branch and lookups), with two
+-- differences:
+--   - the totals are read per order with index lookups on its own lines
+--     (VWS_PEDIDOS groups the lines of every order before joining), so an
+--     order left out by the filter costs nothing
+--   - PEDIDO_HASH_CODE is only the stored code of an order already sent, the
+--     code an order still pending would get is not computed here (it hashes
+--     every line and size row of the order)
+-- No phones, addresses or other customer details: the list shows none.
+
+CREATE OR ALTER VIEW VWS_PEDIDOS_LISTA AS
+SELECT
+   PL.PEDIDO
+  ,PL.EMISSAO
+  ,PL.ENTREGA
+  ,PL.CNPJ_CLIENTE
+  ,PL.TABELA
+  ,PL.PER_DESC
+  ,PL.EXPORTACAO
+  ,PL.CODIGO_CLIENTE
+  ,PL.RAZAO_CLIENTE
+  ,PL.FANTASIA_CLIENTE
+  ,PL.TOTAL_PRODUTOS
+  ,CASE WHEN PL.PER_DESC > 0
+        THEN CAST(PL.TOTAL_PRODUTOS * PL.PER_DESC / 100 AS NUMERIC(18,4))
+        ELSE 0 END AS TOTAL_DESCONTOS
+  ,PL.TOTAL_PRODUTOS
+     - CASE WHEN PL.PER_DESC > 0
+            THEN CAST(PL.TOTAL_PRODUTOS * PL.PER_DESC / 100 AS NUMERIC(18,4))
+            ELSE 0 END AS TOTAL_PEDIDO
+  ,PL.DESCRICAO_COND_PGTO
+  ,PL.DESCRICAO_TIPO_COBRANCA
+  ,PL.QUANTIDADE_TOTAL
+  ,PL.QUANTIDADE_ITENS
+  ,PL.QVRADM_PEDIDO
+  ,PL.QVRADM_ORCAMENTO
+  ,PL.QVRADM_SINCRONIZADO
+  ,PL.CNPJ_FILIAL
+  ,PL.FANTASIA_FILIAL
+  ,PL.CODIGO_STATUS
+  ,CAST(CASE PL.CODIGO_STATUS
+          WHEN 0 THEN 'Pendente'
+          WHEN 1 THEN 'Pedido'
+          WHEN 2 THEN 'Em Producao'
+          WHEN 3 THEN 'Expedicao'
+          WHEN 4 THEN 'Faturado'
+          WHEN 5 THEN 'Cancelado'
+          WHEN 99 THEN 'Aguardando Aprovação'
+        END AS VARCHAR(30)) AS DESCRICAO_STATUS
+  ,PL.TOTAL_ACRESCIMO
+  ,PL.TIPENT_DESCRICAO
+  ,PL.PEDIDO_HASH_CODE
+FROM (
+  SELECT
+     PE.PEDIDO
+    ,PE.EMISSAO
+    ,PE.ENTREGA
+    ,PE.CNPJ_CLIENTE
+    ,PE.TABELA
+    ,PE.PER_DESC
+    ,PE.EXPORTACAO
+    ,CL.CLIENTE AS CODIGO_CLIENTE
+    ,CL.RAZAO_SOCIAL AS RAZAO_CLIENTE
+    ,CL.FANTASIA AS FANTASIA_CLIENTE
+    ,COALESCE((SELECT SUM(ITM.VALOR_TOTAL) FROM PEDIDOS_ITENS ITM
+               WHERE ITM.PEDIDO = PE.PEDIDO), 0) AS TOTAL_PRODUTOS
+    ,COALESCE((SELECT SUM(ITM.QUANTIDADE) FROM PEDIDOS_ITENS ITM
+               WHERE ITM.PEDIDO = PE.PEDIDO), 0) AS QUANTIDADE_TOTAL
+    ,(SELECT COUNT(*) FROM PEDIDOS_ITENS ITM
+      WHERE ITM.PEDIDO = PE.PEDIDO) AS QUANTIDADE_ITENS
+    ,COALESCE((SELECT CAST(SUM(PIG.QUANTIDADE * PIG.VALOR_UNITARIO) AS NUMERIC(18,4))
+               FROM PEDIDOS_ITENS_GRADE PIG
+               WHERE PIG.PEDIDO = PE.PEDIDO), 0) AS TOTAL_ACRESCIMO
+    ,CP.DESCRICAO AS DESCRICAO_COND_PGTO
+    ,TCB.DESCRICAO AS DESCRICAO_TIPO_COBRANCA
+    ,PE.QVRADM_PEDIDO
+    ,PE.QVRADM_ORCAMENTO
+    ,COALESCE(PE.QVRADM_SINCRONIZADO, 0) AS QVRADM_SINCRONIZADO
+    ,PE.CNPJ_FILIAL
+    ,FI.FANTASIA AS FANTASIA_FILIAL
+    ,COALESCE(PE.STATUS, 0) AS CODIGO_STATUS
+    ,TE.TIPENT_DESCRICAO
+    ,PE.PEDIDO_HASH_CODE
+  FROM PEDIDOS PE
+  LEFT JOIN CLIENTES CL ON (CL.CNPJ = PE.CNPJ_CLIENTE)
+  LEFT JOIN CONDICOES_PAGAMENTO CP ON (CP.COND_PGTO = PE.COND_PGTO)
+  LEFT JOIN TIPO_COBRANCA TCB ON (TCB.TIPO_COBRANCA = PE.TIPO_COBRANCA)
+  LEFT JOIN FILIAIS FI ON (FI.CNPJ_FILIAL = PE.CNPJ_FILIAL)
+  LEFT JOIN TIPOS_ENTREGAS TE ON (TE.TIPO_ENTREGA_ID = PE.TIPO_ENTREGA)
+) PL;
