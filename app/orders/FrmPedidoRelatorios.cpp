@@ -193,7 +193,7 @@ void TFrmPedidoRelatorios::setupGrid()
         { QStringLiteral("FANTASIA_CLIENTE"), QStringLiteral("Nome/Fantasia") },
         { QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("Total Bruto") },
         { QStringLiteral("TOTAL_ACRESCIMO"), QStringLiteral("Acréscimos") },
-        { QStringLiteral("TOTAL_PEDIDO"), QStringLiteral("Total Pedido") },
+        { QStringLiteral("TOTAL_PEDIDO_LIQUIDO"), QStringLiteral("Total Pedido") },
         { QStringLiteral("TOTAL_DESCONTOS"), QStringLiteral("Desc.") },
         { QStringLiteral("TABELA"), QStringLiteral("Tabela") },
         { QStringLiteral("DESCRICAO_TIPO_COBRANCA"), QStringLiteral("Cobrança") },

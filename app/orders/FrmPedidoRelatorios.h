@@ -44,7 +44,6 @@ private:
     void loadBranches();
     void loadCollections();
     void chooseCustomer();
-    void fillTotals();
     // Shows "Pedido não selecionado!" when no order is current.
     bool checkSelected();
     void openSelected();

@@ -241,6 +241,9 @@ TEST_F(OrdersList, Filter_PeriodAndEscClears)
 
 TEST_F(OrdersList, Grid_StatusColoursSyncMarkAndTotals)
 {
+    // Two pieces of order 103 at 2.50 of surcharge each: its amount due is 135.00.
+    exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, "
+                        "VALOR_UNITARIO) VALUES (103, 1, 'CAMISETA', 1, 2, 2.5)"));
     open();
     filter();
     QAbstractItemModel *model = grid()->model();
@@ -255,6 +258,10 @@ TEST_F(OrdersList, Grid_StatusColoursSyncMarkAndTotals)
     EXPECT_EQ(mark(100), QColor(Qt::gray));
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Syc"));
     EXPECT_EQ(model->index(rowOf(103), 1).data().toString(), QStringLiteral("103"));
+    EXPECT_EQ(model->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Total Pedido"));
+    EXPECT_EQ(model->index(rowOf(103), 9).data().toString(), QStringLiteral("130,00"));
+    EXPECT_EQ(model->index(rowOf(103), 10).data().toString(), QStringLiteral("5,00"));
+    EXPECT_EQ(model->index(rowOf(103), 11).data().toString(), QStringLiteral("135,00"));
     EXPECT_TRUE(grid()->isColumnHidden(18));
 
     // 100 + 110 + ... + 160 over seven orders of one line each.
