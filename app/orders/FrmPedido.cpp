@@ -30,6 +30,12 @@
 #include "LookupBinding.h"
 #include "MemField.h"
 #include "MemTable.h"
+#include "CfgEmailSenha.h"
+#include "ConfirmacaoPedidoCorpo.h"
+#include "ConfirmacaoPedidoEmail.h"
+#include "EmailBase.h"
+#include "EnviarEmailAguardando.h"
+#include "ObjCfgemails.h"
 #include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
 #include "QvrDialogs.h"
@@ -40,6 +46,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -195,8 +202,6 @@ TFrmPedido::TFrmPedido(QWidget *parent)
     ActRomaneio->setShortcut(QKeySequence(Qt::Key_F8));
     addAction(ActRomaneio);
     enablePackingList(false);
-    // Sending the confirmation is not part of this version yet.
-    ui->BtnEnviarEmail->setEnabled(false);
     QFont totalFont = ui->EdtTotalPedido->font();
     totalFont.setBold(true);
     ui->EdtTotalPedido->setFont(totalFont);
@@ -334,6 +339,7 @@ void TFrmPedido::connectControls()
     connect(ui->BtnCodigoProduto, &QToolButton::clicked, this, &TFrmPedido::openProductLookup);
     connect(ActRomaneio, &QAction::triggered, this, [this] { PrintPackingList(false); });
     connect(ui->BtnRomaneio, &QPushButton::clicked, ActRomaneio, &QAction::trigger);
+    connect(ui->BtnEnviarEmail, &QPushButton::clicked, this, [this] { PrintPackingList(true); });
     // Closing the branch list goes on to the emission date.
     ui->DblFilial->view()->window()->installEventFilter(this);
     connect(ui->EdtPercDesconto, &QLineEdit::textChanged, this, [this] { UpdateTotals(false); });
@@ -1230,6 +1236,7 @@ void TFrmPedido::enablePackingList(bool AEnabled)
 {
     ActRomaneio->setEnabled(AEnabled);
     ui->BtnRomaneio->setEnabled(AEnabled);
+    ui->BtnEnviarEmail->setEnabled(AEnabled);
 }
 
 void TFrmPedido::PrintPackingList(bool ASendEmail)
@@ -1238,14 +1245,8 @@ void TFrmPedido::PrintPackingList(bool ASendEmail)
         TQvrDialogs::MessageFrm(QStringLiteral("Código do Pedido não informado."));
         return;
     }
-    const bool emailEnabled = ui->BtnEnviarEmail->isEnabled();
     enablePackingList(false);
-    if (ASendEmail)
-        ui->BtnEnviarEmail->setEnabled(false);
-    const auto enableAgain = qScopeGuard([this, emailEnabled] {
-        enablePackingList(true);
-        ui->BtnEnviarEmail->setEnabled(emailEnabled);
-    });
+    const auto enableAgain = qScopeGuard([this] { enablePackingList(true); });
     // Pending changes are saved first, so the list shows what the screen shows. A save the
     // validation refuses leaves the stored order to print; a read-only order is never written.
     const bool editable = !FIsPedidoSincronizado && !m_envioPendente;
@@ -1272,10 +1273,70 @@ void TFrmPedido::PrintPackingList(bool ASendEmail)
 
 void TFrmPedido::SendConfirmationEmail(int APedido, const QString &AAttachment, bool ASend)
 {
-    // The call point of the confirmation e-mail; the sending arrives with the e-mail account.
-    Q_UNUSED(APedido)
-    Q_UNUSED(AAttachment)
-    Q_UNUSED(ASend)
+    if (!ASend)
+        return;
+    if (FCliente->GetEmail().trimmed().isEmpty()) {
+        if (!TQvrDialogs::Confirm(this, QStringLiteral("O e-mail do cliente não informado no cadastro. Deseja informar?")))
+            return;
+        // For this sending only: the customer is not saved.
+        FCliente->SetEmail(QInputDialog::getText(this, windowTitle(), QStringLiteral("e-mail:")).trimmed());
+    }
+    const QString para = FCliente->GetEmail().trimmed();
+    if (para.isEmpty())
+        return;
+
+    TObjCfgemails conta;
+    if (!TConfirmacaoPedidoEmail::LerConta(conta)) {
+        TQvrDialogs::Error(this, QStringLiteral("Configuração de e-mail inválida! Inserir uma Conta de e-email válida."));
+        TFrmCadastros::FrmCfgEmail();
+        return;
+    }
+    QString senha = TCfgEmailSenha::Read(conta.GetPasswrd());
+    if (senha.isEmpty()) {
+        // No credential store here, or the password was never kept: ask for this sending.
+        bool ok = false;
+        senha = QInputDialog::getText(this, windowTitle(),
+            QStringLiteral("Senha do e-mail %1:").arg(conta.GetEmail()), QLineEdit::Password, QString(), &ok);
+        if (!ok || senha.isEmpty())
+            return;
+    }
+
+    QString corpo;
+    QString erro;
+    if (!confirmationBody(APedido, conta.GetAssinatura(), corpo, erro)) {
+        TQvrDialogs::Error(this, erro);
+        return;
+    }
+    const std::unique_ptr<TQvrEnviarEmailBase> sender = TConfirmacaoPedidoEmail::Preparar(
+        conta, senha, para, TConfirmacaoPedidoEmail::Assunto(EdtPrimaryKey()->text().trimmed()), corpo, AAttachment);
+    if (EnviarEmailAguardando(*sender, this))
+        TQvrDialogs::Information(this, QStringLiteral("e-mail enviado com sucesso!"));
+    else
+        TQvrDialogs::Error(this, sender->MensagemErro());
+}
+
+bool TFrmPedido::confirmationBody(int APedido, const QString &AAssinatura, QString &ACorpo, QString &AErro) const
+{
+    QString modelo;
+    if (!TConfirmacaoPedidoCorpo::LerModelo(
+            TConfirmacaoPedidoCorpo::ModeloFileName(TQvrCmmFuncoes::GetPathApplication()), modelo, AErro))
+        return false;
+    TDbaFilterPedido filter;
+    filter.SetCodigoPedido(APedido);
+    const std::unique_ptr<TDataSetVirtual> pedido = TDbaListPedidos().GetPedidosCds(filter);
+    if (pedido->IsEmpty()) {
+        AErro = QStringLiteral("Pedido Não Cadastrado");
+        return false;
+    }
+    pedido->First();
+    TConfirmacaoPedidoCorpo::TDados dados = TConfirmacaoPedidoCorpo::FromPedido(*pedido);
+    dados.TotalProdutos = ui->EdtTotalProdutos->text();
+    dados.TotalPedido = ui->EdtTotalPedido->text();
+    dados.TipoCobranca = ui->EdtTipoCobranca->text();
+    dados.CondPgtos = ui->EdtCondPgto->text();
+    dados.Hoje = TQvrDateTime::Today();
+    ACorpo = TConfirmacaoPedidoCorpo::Montar(modelo, dados, AAssinatura);
+    return true;
 }
 
 // ---- Keys --------------------------------------------------------------------------

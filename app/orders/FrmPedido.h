@@ -108,6 +108,8 @@ private:
     void showTabela();
     void followCurrentItem(QTableView *grid, TDataSetModel *model);
     void enablePackingList(bool AEnabled);
+    // The template filled with the stored order and what the form shows; false with AErro.
+    bool confirmationBody(int APedido, const QString &AAssinatura, QString &ACorpo, QString &AErro) const;
 
     std::unique_ptr<Ui::TFrmPedido> ui;
     TDmoPedido *m_dmo;

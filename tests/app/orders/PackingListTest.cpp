@@ -1,4 +1,6 @@
 #include "DialogRecorder.h"
+#include "NextModal.h"
+#include "SmtpTestServer.h"
 #include "FrmPedido.h"
 #include "OrderFormFixture.h"
 #include "RomaneioPedido.h"
@@ -10,6 +12,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -234,7 +239,7 @@ TEST_F(PackingList, F8OnStoredOrder_WritesEveryBandAndOpensIt)
     DialogRecorder dialogs;
     open(57);
     ASSERT_TRUE(ui()->BtnRomaneio->isEnabled());
-    EXPECT_FALSE(ui()->BtnEnviarEmail->isEnabled()) << "sending arrives later";
+    EXPECT_TRUE(ui()->BtnEnviarEmail->isEnabled());
     EXPECT_FALSE(QDir(folder()).exists()) << "the folder is made by the first packing list";
 
     const QString file = pressF8();
@@ -319,6 +324,7 @@ TEST_F(PackingList, EmptyForm_F8AndButtonDisabled)
     DialogRecorder dialogs;
     open();
     EXPECT_FALSE(ui()->BtnRomaneio->isEnabled());
+    EXPECT_FALSE(ui()->BtnEnviarEmail->isEnabled());
     press(Qt::Key_F8);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -538,3 +544,194 @@ TEST(PackingListFileName, NineDigitsDateAndSecondsWithoutLeadingZero)
 }
 
 } // namespace
+
+// "Enviar e-mail": the packing list goes to the customer with the confirmation text, through
+// a real SMTP server on loopback that wants the account's login.
+class ConfirmationEmail : public PackingList {
+protected:
+    void SetUp() override
+    {
+        PackingList::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+        QFile shipped(TempProgramDir::buildBinDir() + QStringLiteral("/html/confped.html"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << "the build copies the template";
+        dir.writeFile(QStringLiteral("html/confped.html"), shipped.readAll());
+    }
+
+    void storeAccount(const QString &assinatura = QStringLiteral("Ana Souza\r\nRepresentante"))
+    {
+        QSqlQuery insert(TDBConnection::Instance()->GetDbxQuiveroRepres());
+        insert.prepare(QStringLiteral("INSERT INTO CFGEMAILS (IDEMAIL, EMAIL, LOGIN, PASSWRD, SERVERSMTP, AUTENTICADO, "
+                                      "PORTA_ENVIO, ASSINATURA, CRIPTO) VALUES (1, 'vendas@fabrica.com.br', "
+                                      "'vendas@fabrica.com.br', '', '127.0.0.1', 1, ?, ?, 0)"));
+        insert.addBindValue(server.port());
+        insert.addBindValue(assinatura);
+        ASSERT_TRUE(insert.exec());
+    }
+
+    // Answers the input boxes that come one after another, each with its text in turn (a
+    // null text cancels), and keeps "title|label" of each.
+    class InputAnswers {
+    public:
+        explicit InputAnswers(QStringList answers)
+            : m_answers(std::move(answers))
+        {
+            armNext();
+        }
+        QStringList asked;
+
+    private:
+        void armNext()
+        {
+            if (asked.size() >= m_answers.size())
+                return;
+            m_next = std::make_unique<NextModal>([this](QWidget *modal) {
+                auto *dialog = qobject_cast<QInputDialog *>(modal);
+                if (!dialog) {
+                    ADD_FAILURE() << "not an input box: " << qPrintable(modal->windowTitle());
+                    modal->close();
+                    return;
+                }
+                const QString answer = m_answers.value(asked.size());
+                asked << dialog->windowTitle() + QLatin1Char('|') + dialog->labelText();
+                std::unique_ptr<NextModal> answering = std::move(m_next);
+                armNext(); // while this box is still the modal one, so the next waits for another
+                QLineEdit *edit = dialog->findChild<QLineEdit *>();
+                if (answer.isNull() || !edit) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                } else {
+                    QTest::keyClicks(edit, answer);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                }
+                answering.release()->deleteLater();
+            });
+        }
+
+        QStringList m_answers;
+        std::unique_ptr<NextModal> m_next;
+    };
+
+    void clickSend() { QTest::mouseClick(ui()->BtnEnviarEmail, Qt::LeftButton); }
+
+    SmtpTestServer server { { SmtpTestServer::Mode::Auth, {}, {}, QStringLiteral("vendas@fabrica.com.br"),
+        QStringLiteral("s3gr3do") } };
+};
+
+TEST_F(ConfirmationEmail, Send_MailsTheFilledTemplateAndThePdfToTheCustomerWithTheAccountInCc)
+{
+    storeOrder();
+    storeAccount();
+    DialogRecorder dialogs;
+    open(57);
+    // No credential store here: the account's password is asked for this sending.
+    InputAnswers inputs({ QStringLiteral("s3gr3do") });
+    clickSend();
+
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("e-mail enviado com sucesso!") });
+    EXPECT_EQ(inputs.asked,
+        QStringList { form->windowTitle() + QStringLiteral("|Senha do e-mail vendas@fabrica.com.br:") });
+    EXPECT_TRUE(opened.isEmpty()) << "a packing list that is sent is not opened";
+    ASSERT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(ui()->BtnEnviarEmail->isEnabled());
+    EXPECT_TRUE(ui()->BtnRomaneio->isEnabled());
+
+    const QList<QJsonObject> messages = server.messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonObject m = messages[0];
+    EXPECT_EQ(m[QStringLiteral("login")].toString(), QStringLiteral("vendas@fabrica.com.br"));
+    EXPECT_EQ(m[QStringLiteral("to")].toString(), QStringLiteral("compras@alfa.com.br"));
+    EXPECT_EQ(m[QStringLiteral("cc")].toString(), QStringLiteral("vendas@fabrica.com.br"));
+    EXPECT_EQ(m[QStringLiteral("subject")].toString(), QStringLiteral("Confirmação de Pedido Nº 57"));
+    const QJsonArray parts = m[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    const QString html = parts[0].toObject()[QStringLiteral("text")].toString();
+    EXPECT_EQ(parts[0].toObject()[QStringLiteral("content_type")].toString(), QStringLiteral("text/html"));
+    for (const QString &expected : { QStringLiteral("000000057"), QStringLiteral("ALFA"), QStringLiteral("MARIA"),
+             QStringLiteral("CAMPINAS/SP, "), QStringLiteral("09/03/2026"), QStringLiteral("BOLETO"),
+             QStringLiteral("30/60/90 DIAS"), QStringLiteral("FILIAL SUL"), QStringLiteral("sul@fabrica.com.br"),
+             ui()->EdtTotalPedido->text(), ui()->EdtTotalProdutos->text(),
+             QStringLiteral("<font face=\"Arial\" size=\"1\">Ana Souza<br>Representante</font>") })
+        EXPECT_TRUE(html.contains(expected)) << qPrintable(expected);
+    EXPECT_FALSE(html.contains(QLatin1Char('['))) << "every placeholder replaced";
+    const QJsonObject pdf = parts[1].toObject();
+    EXPECT_EQ(pdf[QStringLiteral("content_type")].toString(), QStringLiteral("application/pdf"));
+    EXPECT_EQ(pdf[QStringLiteral("filename")].toString(), pdfs().constFirst());
+    EXPECT_EQ(pdf[QStringLiteral("size")].toInt(), QFileInfo(QDir(folder()).filePath(pdfs().constFirst())).size());
+}
+
+TEST_F(ConfirmationEmail, CustomerWithoutEmail_AsksForOneAndDoesNotSaveIt)
+{
+    storeOrder();
+    storeAccount();
+    exec(QStringLiteral("UPDATE CLIENTES SET EMAIL = NULL WHERE CLIENTE = 1"));
+    struct Case {
+        bool informar;
+        QString typed;
+        QString expectedTo; // empty: nothing is sent
+    };
+    const Case cases[] = {
+        { false, QString(), QString() },
+        { true, QStringLiteral(""), QString() },
+        { true, QStringLiteral("loja@alfa.com.br"), QStringLiteral("loja@alfa.com.br") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.typed));
+        DialogRecorder dialogs(c.informar);
+        open(57);
+        InputAnswers inputs({ c.typed, QStringLiteral("s3gr3do") });
+        const qsizetype sent = server.messages().size();
+        clickSend();
+        EXPECT_EQ(dialogs.texts().value(0),
+            QStringLiteral("O e-mail do cliente não informado no cadastro. Deseja informar?"));
+        const QStringList expectedAsked
+            = c.informar ? QStringList { form->windowTitle() + QStringLiteral("|e-mail:") } : QStringList {};
+        EXPECT_EQ(inputs.asked.mid(0, 1), expectedAsked);
+        if (c.expectedTo.isEmpty()) {
+            EXPECT_EQ(server.messages().size(), sent);
+            EXPECT_EQ(dialogs.texts().size(), 1) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        } else {
+            ASSERT_EQ(server.messages().size(), sent + 1);
+            EXPECT_EQ(server.messages().constLast()[QStringLiteral("to")].toString(), c.expectedTo);
+            EXPECT_EQ(dialogs.texts().constLast(), QStringLiteral("e-mail enviado com sucesso!"));
+        }
+        EXPECT_TRUE(text(QStringLiteral("SELECT COALESCE(EMAIL, '') FROM CLIENTES WHERE CLIENTE = 1")).isEmpty())
+            << "the customer is not saved";
+        form.reset();
+    }
+}
+
+TEST_F(ConfirmationEmail, NoAccount_SaysSoAndOpensTheAccountWindow)
+{
+    storeOrder();
+    DialogRecorder dialogs;
+    open(57);
+    QString title;
+    NextModal account([&title](QWidget *modal) {
+        title = modal->windowTitle();
+        modal->close();
+    });
+    clickSend();
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("Configuração de e-mail inválida! Inserir uma Conta de e-email válida.") });
+    EXPECT_EQ(title, QStringLiteral("Configuração de e-mail"));
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_EQ(pdfs().size(), 1) << "the packing list stays in its folder";
+}
+
+TEST_F(ConfirmationEmail, LoginRefused_ShowsTheSendersMessage)
+{
+    storeOrder();
+    storeAccount();
+    DialogRecorder dialogs;
+    open(57);
+    InputAnswers inputs({ QStringLiteral("errada") });
+    clickSend();
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests[0].kind, TQvrDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("Erro ao enviar e-mail para \"compras@alfa.com.br\"")))
+        << qPrintable(dialogs.texts()[0]);
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_TRUE(ui()->BtnEnviarEmail->isEnabled());
+}
