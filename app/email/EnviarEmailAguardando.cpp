@@ -70,8 +70,9 @@ bool EnviarEmailAguardando(TQvrEnviarEmailBase &sender, QWidget *parent)
     const std::unique_ptr<QThread> worker(QThread::create([&sender, &sent] { sent = sender.EnviarEmail(); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    // The window keeps repainting while the SMTP exchange runs.
-    loop.exec();
+    // The window keeps repainting while the SMTP exchange runs; keys and clicks wait, so
+    // nothing can close or change the window under the sending.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     wait.hide();
     return sent;
