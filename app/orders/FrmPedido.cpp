@@ -45,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -119,8 +120,14 @@ bool isEnter(const QKeyEvent *event)
 
 } // namespace
 
-std::function<void(const QString &)> TFrmPedido::PackingListOpener
-    = [](const QString &AFileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)); };
+std::function<void(const QString &)> TFrmPedido::PackingListOpener = [](const QString &AFileName) {
+    // Without a PDF viewer the file would be made with no sign of it.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName))) {
+        TQvrDialogs::Warning(QApplication::activeWindow(),
+            QStringLiteral("O romaneio foi gerado em \"%1\", mas não há um programa para abrir arquivos PDF.")
+                .arg(QDir::toNativeSeparators(AFileName)));
+    }
+};
 
 TFrmPedido::TFrmPedido(QWidget *parent)
     : TFrmFormBaseCadastro(parent)
