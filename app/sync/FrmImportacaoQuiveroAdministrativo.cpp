@@ -13,6 +13,12 @@
 #include <QDir>
 #include <QPushButton>
 
+namespace {
+
+constexpr qint64 kStatusIntervalMs = 50;
+
+} // namespace
+
 TFrmImportacaoQuiveroAdministrativo::TFrmImportacaoQuiveroAdministrativo(QWidget *parent)
     : TFrmFormBase(parent)
     , ui(std::make_unique<Ui::TFrmImportacaoQuiveroAdministrativo>())
@@ -33,7 +39,7 @@ TFrmImportacaoQuiveroAdministrativo::TFrmImportacaoQuiveroAdministrativo(QWidget
     QDir().mkpath(TQVRIOUtils::AppDir() + QStringLiteral("Log"));
 
     TDBConnection *connection = GetConnection();
-    m_run = std::make_unique<TSyncRun>(*connection, static_cast<TSyncRunReport &>(*this));
+    m_run = std::make_unique<TSyncRun>(*connection, *this);
     ui->LabDataUltimaSincroniza->clear();
     if (m_run->UltimaDataUpdate() > 0)
         ui->LabDataUltimaSincroniza->setText(
@@ -74,6 +80,7 @@ void TFrmImportacaoQuiveroAdministrativo::BtnImportarClick()
             failure = QStringLiteral("Erro inesperado.");
     }
     setRunning(false);
+    showStatusText();
     if (failure.isEmpty()) {
         TQvrDialogs::Information(this, m_run->ResultMessage());
         ui->SttStatus->clear();
@@ -98,14 +105,30 @@ void TFrmImportacaoQuiveroAdministrativo::closeEvent(QCloseEvent *event)
 
 void TFrmImportacaoQuiveroAdministrativo::AddStatusLine(const QString &text)
 {
+    showStatusText();
     ui->EdtStatus->append(text);
     QApplication::processEvents();
 }
 
 void TFrmImportacaoQuiveroAdministrativo::SetStatusText(const QString &text)
 {
-    ui->SttStatus->setText(text);
+    m_statusText = text;
+    m_statusPending = true;
+    // Rows come far faster than anyone reads them, and a repaint costs more than a row:
+    // the label follows about twenty times a second.
+    if (m_statusShown.isValid() && m_statusShown.elapsed() < kStatusIntervalMs)
+        return;
+    showStatusText();
     QApplication::processEvents();
+    m_statusShown.start();
+}
+
+void TFrmImportacaoQuiveroAdministrativo::showStatusText()
+{
+    if (!m_statusPending)
+        return;
+    ui->SttStatus->setText(m_statusText);
+    m_statusPending = false;
 }
 
 void TFrmImportacaoQuiveroAdministrativo::ResetProgress()
@@ -116,6 +139,7 @@ void TFrmImportacaoQuiveroAdministrativo::ResetProgress()
 
 void TFrmImportacaoQuiveroAdministrativo::StepProgress()
 {
+    showStatusText();
     ui->PgbProgress->setValue(qMin(ui->PgbProgress->value() + 1, ui->PgbProgress->maximum()));
     QApplication::processEvents();
 }

@@ -3,6 +3,8 @@
 #include "FrmFormBase.h"
 #include "SyncRunReport.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace Ui {
@@ -11,7 +13,7 @@ class TFrmImportacaoQuiveroAdministrativo;
 class TSyncRun;
 
 // The synchronization window: its options, and what the run reports while it goes.
-class TFrmImportacaoQuiveroAdministrativo : public TFrmFormBase, private TSyncRunReport {
+class TFrmImportacaoQuiveroAdministrativo : public TFrmFormBase, public TSyncRunReport {
     Q_OBJECT
 public:
     explicit TFrmImportacaoQuiveroAdministrativo(QWidget *parent = nullptr);
@@ -23,19 +25,26 @@ public:
     Ui::TFrmImportacaoQuiveroAdministrativo *Controls() const { return ui.get(); }
     TSyncRun &Run() const { return *m_run; }
 
-protected:
-    void ClearForm() override { }
-    void closeEvent(QCloseEvent *event) override;
-
-private:
+    // What the run reports.
     void AddStatusLine(const QString &text) override;
     void SetStatusText(const QString &text) override;
     void ResetProgress() override;
     void StepProgress() override;
     void OrderRefused(const QString &message) override;
+
+protected:
+    void ClearForm() override { }
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     void setRunning(bool running);
+    // The latest status text, if the label does not show it yet.
+    void showStatusText();
 
     std::unique_ptr<Ui::TFrmImportacaoQuiveroAdministrativo> ui;
     std::unique_ptr<TSyncRun> m_run;
     bool m_running = false;
+    QString m_statusText;
+    bool m_statusPending = false;
+    QElapsedTimer m_statusShown;
 };

@@ -151,6 +151,22 @@ TEST_F(SyncWindow, PedidosCleared_NothingIsSent)
     EXPECT_FALSE(form.Controls()->EdtStatus->toPlainText().contains(QStringLiteral("Exportando")));
 }
 
+TEST_F(SyncWindow, StatusText_FollowsTheRowsAtAReadablePaceAndShowsTheLatestAtEachStep)
+{
+    TFrmImportacaoQuiveroAdministrativo form;
+    show(form);
+    TSyncRunReport &report = form;
+    const QLabel *status = form.Controls()->SttStatus;
+    report.SetStatusText(QStringLiteral("Produto: A  (1/3)"));
+    report.SetStatusText(QStringLiteral("Produto: B  (2/3)"));
+    EXPECT_EQ(status->text(), QStringLiteral("Produto: A  (1/3)")) << "a row right after another waits";
+    report.StepProgress();
+    EXPECT_EQ(status->text(), QStringLiteral("Produto: B  (2/3)")) << "the end of a step shows the latest";
+    QTest::qWait(80);
+    report.SetStatusText(QStringLiteral("Produto: C  (3/3)"));
+    EXPECT_EQ(status->text(), QStringLiteral("Produto: C  (3/3)"));
+}
+
 TEST_F(SyncWindow, ServerFailure_EndsTheRunWithItsMessageAndTheButtonsComeBack)
 {
     simulator->post(QStringLiteral("/sim/fault"),
