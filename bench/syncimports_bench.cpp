@@ -1,8 +1,10 @@
 // The imports of a synchronization run against a simulated company of realistic size:
 // a first run (everything new) and a second, incremental run with nothing changed, with
 // the time of each step and of each catalogue sub-step (from its header line).
-// Usage: syncimports_bench [products] [customers] [orders]   (defaults 20000 5000 500;
-// needs python3 and the build's bin/ folder: QVR_BIN_DIR or ../bin)
+// The company is the one bench/company_fixture.py makes (20 000 products of 8 sizes, 5 000
+// customers of the salesman, 2 000 receivables, 500 orders), handed to the simulator as a fixture.
+// Usage: syncimports_bench [products] [customers] [receivables] [orders]   (needs python3 and
+// the build's bin/ folder: QVR_BIN_DIR or ../bin)
 #include "CatalogueImport.h"
 #include "CustomerImport.h"
 #include "DBConnection.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -109,7 +112,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString products = args.size() > 1 ? args.at(1) : QStringLiteral("20000");
     const QString customers = args.size() > 2 ? args.at(2) : QStringLiteral("5000");
-    const QString orders = args.size() > 3 ? args.at(3) : QStringLiteral("500");
+    const QString receivables = args.size() > 3 ? args.at(3) : QStringLiteral("2000");
+    const QString orders = args.size() > 4 ? args.at(4) : QStringLiteral("500");
 
     QTemporaryDir locks;
     qputenv("FIREBIRD_LOCK", locks.path().toLocal8Bit());
@@ -123,8 +127,15 @@ int main(int argc, char **argv)
     }
     QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    Simulator simulator({ QStringLiteral("--products"), products, QStringLiteral("--customers"), customers,
-        QStringLiteral("--orders"), orders, QStringLiteral("--progress"), QStringLiteral("full") });
+    const QString fixture = dir.filePath(QStringLiteral("company.json"));
+    const int made = QProcess::execute(QStringLiteral("python3"),
+        { QDir(QStringLiteral(QVR_DEFAULT_SOURCE_DIR)).filePath(QStringLiteral("bench/company_fixture.py")), fixture,
+            products, customers, receivables, orders });
+    if (made != 0) {
+        std::fprintf(stderr, "bench/company_fixture.py failed\n");
+        return 1;
+    }
+    Simulator simulator({ QStringLiteral("--fixture"), fixture, QStringLiteral("--progress"), QStringLiteral("full") });
     if (!simulator.isRunning()) {
         std::fprintf(stderr, "%s\n", qPrintable(simulator.failure()));
         return 1;
@@ -149,8 +160,8 @@ int main(int argc, char **argv)
             throw std::runtime_error(connection.MessageError().toStdString());
 
         insertSentOrders(connection, orders.toInt());
-        std::printf("simulator: --products %s --customers %s --orders %s\n", qPrintable(products),
-            qPrintable(customers), qPrintable(orders));
+        std::printf("company: %s products, %s customers, %s receivables, %s orders\n", qPrintable(products),
+            qPrintable(customers), qPrintable(receivables), qPrintable(orders));
         runOnce(connection, "first run (everything new)");
         const char *tables[] = { "CLIENTES", "TELEFONES", "CLIENTES_RECEBER", "PRODUTOS", "PRODUTO_IMAGENS",
             "PRODUTOS_GRADES", "PRODUTOS_TABELA", "PRODUTOS_TABELA_GRADE", "PRODUTOS_ESTOQUE", "PEDIDOS_EVENTOS" };

@@ -174,7 +174,8 @@ class Catalogue:
         return self.data["images"].get(key, "") if key else ""
 
     def sizes(self, product):
-        return GRADES.get(product["GRADE"], [])
+        # A fixture may bring grade families of its own.
+        return self.data["grades"].get(product["GRADE"], [])
 
     # ---- generation ---------------------------------------------------------
     @staticmethod
