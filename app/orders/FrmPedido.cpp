@@ -11,6 +11,7 @@
 #include "DbaCondicoesPagamento.h"
 #include "DbaListConfiguracoes.h"
 #include "DbaListPedidos.h"
+#include "DisplayFormat.h"
 #include "DbaPedidoHashCode.h"
 #include "DbaPedidos.h"
 #include "DbaPedidosItens.h"
@@ -71,27 +72,15 @@ QString money(double value)
     return brazil().toString(value, 'f', 2);
 }
 
-// Up to `decimals` decimals, those at zero left out, no thousands dots: "0.###".
-QString upTo(double value, int decimals)
-{
-    QString text = brazil().toString(value, 'f', decimals);
-    text.remove(brazil().groupSeparator());
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(brazil().decimalPoint()))
-        text.chop(1);
-    return text;
-}
-
 QString quantity(double value)
 {
-    return upTo(value, 3);
+    return TDisplayFormat::FormatFloat(QStringLiteral("0.###"), value);
 }
 
 // "0.##%": 10 shows as 10%, 7.5 as 7,5%.
 QString percent(double value)
 {
-    return upTo(value, 2) + QLatin1Char('%');
+    return TDisplayFormat::FormatFloat(QStringLiteral("0.##"), value) + QLatin1Char('%');
 }
 
 // "0.00": two decimals after a comma, no thousands dots.

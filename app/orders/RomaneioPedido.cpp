@@ -3,6 +3,7 @@
 #include "DataSetVirtual.h"
 #include "DbaFilterPedido.h"
 #include "DbaListPedidos.h"
+#include "DisplayFormat.h"
 #include "MemField.h"
 #include "QVRIOUtils.h"
 #include "QvrCmmFuncoes.h"
@@ -47,18 +48,10 @@ QString number2(double value)
     return brazil().toString(value, 'f', 2);
 }
 
-// "#.###": up to three decimals, no thousands separator, nothing for zero.
+// Up to three decimals, no thousands separator, nothing for zero.
 QString quantity(double value)
 {
-    if (std::abs(value) < 0.0005)
-        return {};
-    QString text = brazil().toString(value, 'f', 3);
-    text.remove(brazil().groupSeparator());
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(brazil().decimalPoint()))
-        text.chop(1);
-    return text;
+    return TDisplayFormat::FormatFloat(QStringLiteral("#.###"), value);
 }
 
 QString dateText(const TMemField *field)
