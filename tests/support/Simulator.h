@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ListeningChild.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,6 @@ class Simulator
 {
 public:
     explicit Simulator(const QStringList &options = {});
-    ~Simulator();
 
     bool isRunning() const { return m_port > 0; }
     QString port() const { return QString::number(m_port); }
@@ -25,7 +25,7 @@ public:
 private:
     QJsonObject request(const QString &path, const QByteArray *body);
 
-    QProcess m_process;
+    ListeningChild m_child;
     int m_port = 0;
     QString m_failure;
 };

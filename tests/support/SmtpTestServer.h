@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ListeningChild.h"
+
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,7 +24,6 @@ public:
     };
 
     explicit SmtpTestServer(const Options &options);
-    ~SmtpTestServer();
 
     bool isRunning() const { return m_port > 0; }
     int port() const { return m_port; }
@@ -43,7 +43,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ListeningChild m_child;
     int m_port = 0;
     QString m_failure;
 };

@@ -6,6 +6,7 @@
 #include "ServerMethodCommand.h"
 #include "ServerMethodCatalog.h"
 #include "Simulator.h"
+#include "TestCertificates.h"
 #include "TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPointer>
-#include <QProcess>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -61,55 +61,6 @@ QString closedPort()
 QString passwordDigest(const QString &typed)
 {
     return TBackOfficeConnection::Sha256Hex(typed.toUpper());
-}
-
-// Runs the openssl command in `dir`; what went wrong, or nothing.
-QString openssl(const QString &dir, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral("openssl"), arguments);
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return QString();
-    return QStringLiteral("openssl ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + process.errorString()
-        + QLatin1Char(' ') + QString::fromLocal8Bit(process.readAllStandardError());
-}
-
-QStringList newKey(const QString &name)
-{
-    return {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-            name + QStringLiteral(".key")};
-}
-
-// A certificate authority of its own: <name>.pem and <name>.key in `dir`.
-QString makeAuthority(const QString &dir, const QString &name)
-{
-    return openssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey(name)
-                            + QStringList{QStringLiteral("-out"), name + QStringLiteral(".pem"), QStringLiteral("-days"),
-                                          QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
-}
-
-// A server certificate signed by `authority` for the subject alternative name
-// `altName` ("IP:127.0.0.1", "DNS:host"): <name>.pem and <name>.key in `dir`.
-QString makeServerCertificate(const QString &dir, const QString &authority, const QString &name, const QString &altName)
-{
-    QFile extensions(QDir(dir).filePath(name + QStringLiteral(".ext")));
-    if (!extensions.open(QIODevice::WriteOnly) || extensions.write("subjectAltName=" + altName.toLatin1() + '\n') < 0)
-        return QStringLiteral("cannot write ") + extensions.fileName();
-    extensions.close();
-    QString failure = openssl(dir, QStringList{QStringLiteral("req")} + newKey(name)
-                                       + QStringList{QStringLiteral("-out"), name + QStringLiteral(".csr"),
-                                                     QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
-    if (failure.isEmpty()) {
-        failure = openssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                                name + QStringLiteral(".csr"), QStringLiteral("-CA"), authority + QStringLiteral(".pem"),
-                                QStringLiteral("-CAkey"), authority + QStringLiteral(".key"),
-                                QStringLiteral("-set_serial"), QStringLiteral("2"), QStringLiteral("-days"),
-                                QStringLiteral("2"), QStringLiteral("-extfile"), name + QStringLiteral(".ext"),
-                                QStringLiteral("-out"), name + QStringLiteral(".pem")});
-    }
-    return failure;
 }
 
 // An https back office on a free loopback port: TLS with the given certificate,
@@ -353,10 +304,11 @@ TEST_F(BackOfficeFixture, HttpsServer_IsReachedOnlyWhenItsCertificateIsTrustedFo
 {
     const QTemporaryDir certificates;
     const QString dir = certificates.path();
+    using namespace TestCertificates;
     for (const QString &failure :
-         {makeAuthority(dir, QStringLiteral("empresa")), makeAuthority(dir, QStringLiteral("outra")),
-          makeServerCertificate(dir, QStringLiteral("empresa"), QStringLiteral("servidor"), QStringLiteral("IP:127.0.0.1")),
-          makeServerCertificate(dir, QStringLiteral("empresa"), QStringLiteral("outro-nome"),
+         {MakeAuthority(dir, QStringLiteral("empresa")), MakeAuthority(dir, QStringLiteral("outra")),
+          MakeServerCertificate(dir, QStringLiteral("empresa"), QStringLiteral("servidor"), QStringLiteral("IP:127.0.0.1")),
+          MakeServerCertificate(dir, QStringLiteral("empresa"), QStringLiteral("outro-nome"),
                                 QStringLiteral("DNS:outro.exemplo"))})
         ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
     const auto file = [&](const QString &name) { return QDir(dir).filePath(name); };
