@@ -1,25 +1,21 @@
 #include "BackOfficeConnection.h"
 
+#include "HttpChannel.h"
 #include "QvrSettings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTimer>
 
 namespace {
 
 constexpr qint64 BytesPerMB = 1024 * 1024;
 // Ending a session must not hold the program back when the server is gone.
 constexpr int CloseTimeout = 5000;
-constexpr qint64 LargeBody = 64 * 1024;
 
 QByteArray pathPart(const QString &name)
 {
@@ -43,6 +39,7 @@ bool validSessionId(const QString &id)
 TBackOfficeConnection::TBackOfficeConnection()
     : m_readTimeout(TQvrSettings::BackOfficeReadTimeout.defaultValue.toInt() * 1000)
     , m_maxReplySize(TQvrSettings::BackOfficeMaxReplyMB.defaultValue.toLongLong() * BytesPerMB)
+    , m_channel(std::make_unique<THttpChannel>())
 {
 }
 
@@ -152,6 +149,7 @@ void TBackOfficeConnection::Close()
     }
     m_sessionId.clear();
     m_connected = false;
+    m_channel->Disconnect();
 }
 
 QJsonArray TBackOfficeConnection::Call(const QString &serverClass, const QString &method, const QJsonArray &inputs)
@@ -182,88 +180,8 @@ QJsonArray TBackOfficeConnection::invoke(const QString &serverClass, const QStri
 TBackOfficeConnection::TExchange TBackOfficeConnection::exchange(const QNetworkRequest &request, const QByteArray *body,
                                                                  int connectTimeout, int readTimeout)
 {
-    if (!m_manager) {
-        m_manager = std::make_unique<QNetworkAccessManager>();
-        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    const std::unique_ptr<QNetworkReply> reply(body ? m_manager->post(request, *body) : m_manager->get(request));
-
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool answering = false;
-    bool timedOut = false;
-    bool tooLarge = false;
-    // Until the server shows up the connect timeout runs; afterwards every silence
-    // longer than the read timeout ends the call.
-    const auto heard = [&] {
-        answering = true;
-        if (readTimeout > 0)
-            timer.start(readTimeout);
-        else
-            timer.stop();
-    };
-    QNetworkReply *const r = reply.get();
-    QObject::connect(r, &QNetworkReply::requestSent, &loop, heard);
-    // Following the upload costs more than a small call itself (about 1.5 ms a call
-    // here), so only bodies that may take a while to send are followed.
-    if (body && body->size() > LargeBody) {
-        QObject::connect(r, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64) {
-            if (sent > 0)
-                heard();
-        });
-    }
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&] {
-        if (r->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxReplySize) {
-            tooLarge = true;
-            r->abort();
-            return;
-        }
-        heard();
-    });
-    QObject::connect(r, &QNetworkReply::readyRead, &loop, [&] {
-        if (r->bytesAvailable() > m_maxReplySize) {
-            tooLarge = true;
-            r->abort();
-            return;
-        }
-        heard();
-    });
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        r->abort();
-    });
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (connectTimeout > 0)
-        timer.start(connectTimeout);
-    if (!r->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (timedOut) {
-        throw TBackOfficeError(SocketErrorText(QNetworkReply::TimeoutError,
-                                               answering ? QStringLiteral("Tempo de espera da resposta esgotado.")
-                                                         : QStringLiteral("Tempo de conexão esgotado.")));
-    }
-    if (tooLarge) {
-        throw TBackOfficeError(
-            InvalidReplyText(QStringLiteral("resposta maior que %1 MB.").arg(m_maxReplySize / BytesPerMB)));
-    }
-    // Errors that only echo the HTTP status leave the body to be read; any other
-    // error means the reply did not arrive whole.
-    const QNetworkReply::NetworkError error = r->error();
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool statusError = (error > 200 && error < 300) || (error > 400 && error < 500);
-    if (!status.isValid() || (error != QNetworkReply::NoError && !statusError))
-        throw TBackOfficeError(SocketErrorText(error, r->errorString()));
-    const QByteArray received = r->readAll();
-    // A connection lost mid-reply can still end without an error. The declared
-    // length is only kept for replies that were not decompressed.
-    const QVariant declared = r->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && received.size() < declared.toLongLong()) {
-        throw TBackOfficeError(SocketErrorText(QNetworkReply::RemoteHostClosedError,
-                                               QStringLiteral("A conexão terminou antes do fim da resposta.")));
-    }
-    return TExchange{status.toInt(), received, r->rawHeader("Pragma")};
+    const THttpChannel::TReply reply = m_channel->Exchange(request, body, {connectTimeout, readTimeout, m_maxReplySize});
+    return TExchange{reply.status, reply.body, reply.pragma};
 }
 
 QJsonArray TBackOfficeConnection::DecodeReply(int httpStatus, const QByteArray &body)

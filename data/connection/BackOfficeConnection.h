@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-class QNetworkAccessManager;
+class THttpChannel;
 class QNetworkRequest;
 class QSslConfiguration;
 
@@ -102,5 +102,5 @@ private:
     std::unique_ptr<QSslConfiguration> m_tls;
     bool m_connected = false;
     QString m_sessionId;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<THttpChannel> m_channel;
 };
