@@ -50,7 +50,6 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -61,15 +60,9 @@
 
 namespace {
 
-const QLocale &brazil()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
 QString money(double value)
 {
-    return brazil().toString(value, 'f', 2);
+    return TDisplayFormat::FormatFloat(QStringLiteral("#,##0.00"), value);
 }
 
 QString quantity(double value)
@@ -86,7 +79,7 @@ QString percent(double value)
 // "0.00": two decimals after a comma, no thousands dots.
 QString decimal2(double value)
 {
-    return brazil().toString(value, 'f', 2).remove(brazil().groupSeparator());
+    return TDisplayFormat::FormatFloat(QStringLiteral("0.00"), value);
 }
 
 double round2(double value)

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -36,16 +35,10 @@ double mm(double value)
     return value * kDpi / 25.4;
 }
 
-const QLocale &brazil()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
 // "%2.2n": thousands separated, two decimals.
 QString number2(double value)
 {
-    return brazil().toString(value, 'f', 2);
+    return TDisplayFormat::FormatFloat(QStringLiteral("#,##0.00"), value);
 }
 
 // Up to three decimals, no thousands separator, nothing for zero.

@@ -1,6 +1,7 @@
 #include "BackOfficeConnection.h"
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
+#include "HttpRequests.h"
 #include "PxyQuiveroAdministrativo.h"
 #include "QvrSettings.h"
 #include "ServerMethodCommand.h"
@@ -102,20 +103,8 @@ private:
     void answer(QSslSocket &socket, QByteArray &pending)
     {
         pending += socket.readAll();
-        while (true) {
-            const qsizetype headEnd = pending.indexOf("\r\n\r\n");
-            if (headEnd < 0)
-                return;
-            const QByteArray head = pending.left(headEnd);
-            qsizetype length = 0;
-            for (const QByteArray &line : head.split('\n')) {
-                if (line.trimmed().toLower().startsWith("content-length:"))
-                    length = line.trimmed().mid(15).trimmed().toLongLong();
-            }
-            if (pending.size() < headEnd + 4 + length)
-                return;
-            m_requests.append(QString::fromLatin1(head.left(head.indexOf('\r'))));
-            pending.remove(0, headEnd + 4 + length);
+        while (const std::optional<QByteArray> requestLine = TakeHttpRequest(pending)) {
+            m_requests.append(QString::fromLatin1(*requestLine));
             const QByteArray body = R"({"result":["Quivero Administrativo sobre TLS"]})";
             socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                          "Pragma: dssession=5.4.3,dssessionexpires=1200000\r\nContent-Length: "

@@ -1,4 +1,5 @@
 #include "BackOfficeConnection.h"
+#include "HttpRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -48,22 +49,9 @@ private:
     void serve(QTcpSocket &socket, QByteArray &pending)
     {
         pending += socket.readAll();
-        while (true) {
-            const qsizetype headEnd = pending.indexOf("\r\n\r\n");
-            if (headEnd < 0)
-                return;
-            const QByteArray head = pending.left(headEnd);
-            qsizetype length = 0;
-            for (const QByteArray &line : head.split('\n')) {
-                if (line.trimmed().toLower().startsWith("content-length:"))
-                    length = line.trimmed().mid(15).trimmed().toLongLong();
-            }
-            if (pending.size() < headEnd + 4 + length)
-                return;
-            const QByteArray requestLine = head.left(head.indexOf('\r'));
-            requests.append(QString::fromLatin1(requestLine));
-            pending.remove(0, headEnd + 4 + length);
-            if (requestLine.contains("GetPlatformName")) {
+        while (const std::optional<QByteArray> requestLine = TakeHttpRequest(pending)) {
+            requests.append(QString::fromLatin1(*requestLine));
+            if (requestLine->contains("GetPlatformName")) {
                 const QByteArray body = R"({"result":["Servidor de teste"]})";
                 socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                 continue;
