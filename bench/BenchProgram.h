@@ -1,7 +1,8 @@
 #pragma once
 
-// What the screen benchmarks share: a throw-away program directory with the template
-// database and the work-environment store, and medians of wall and CPU time.
+// What the benchmarks share: a throw-away program directory with the template database and
+// the work-environment store, the link to the simulator, and medians of wall and CPU time.
+#include "DBConnection.h"
 #include "QVRDir.h"
 #include "QVROrmClient.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
 // Points the program at ADir (built next to build/bin, or QVR_BIN_DIR) and opens its store.
@@ -23,8 +25,32 @@ inline bool PrepareBenchProgramDir(const QTemporaryDir &ADir)
         "QVR_BIN_DIR", QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bin")));
     TQVRDir::SetPathApp(ADir.path());
     QDir().mkpath(ADir.filePath(QStringLiteral("Dados")));
-    QFile::copy(bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), ADir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB")));
+    const QString database = ADir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB"));
+    if (!QFile::copy(bin + QStringLiteral("/Dados/QVRREP_NEW.FDB"), database)) {
+        std::fprintf(stderr, "template database not found; build qvr_template_database or set QVR_BIN_DIR\n");
+        return false;
+    }
+    QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return TQVROrmClient::Init(ADir.filePath(QStringLiteral("store.db")), nullptr);
+}
+
+// Opens the environment's database as the simulator's representative and a session with the
+// simulator on APort; APriceTable, when given, lists the tables the representative sells from.
+inline void ConnectBenchToSimulator(TDBConnection &AConnection, const QString &APort, const QString &APriceTable = {})
+{
+    TSQLSSysEnvironment env;
+    TQVROrmClient::Client()->Retrieve(1, env);
+    env.UserName = QStringLiteral("REPRESENTANTE");
+    env.UserID = 10;
+    env.SalesManID = 12;
+    if (!APriceTable.isEmpty())
+        env.PriceTable = APriceTable;
+    env.HttpServer = QStringLiteral("127.0.0.1");
+    env.HttpPort = APort.toInt();
+    TQVROrmClient::Client()->Update(env);
+    AConnection.SetEnvironmentID(1);
+    if (!AConnection.IsOpen() || !AConnection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), APort))
+        throw std::runtime_error(AConnection.MessageError().toStdString());
 }
 
 // The process's CPU time (the embedded engine runs in-process), to tell a busy machine apart.

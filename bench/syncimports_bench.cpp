@@ -7,6 +7,7 @@
 // the build's bin/ folder: QVR_BIN_DIR or ../bin)
 #include "CatalogueImport.h"
 #include "CustomerImport.h"
+#include "BenchProgram.h"
 #include "DBConnection.h"
 #include "OrderStatusImport.h"
 #include "QVRDir.h"
@@ -27,13 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString binDir()
-{
-    const QString fromEnv = qEnvironmentVariable("QVR_BIN_DIR");
-    return fromEnv.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bin"))
-                             : fromEnv;
-}
 
 // Prints each header line with the time since the previous one.
 struct TimingReport : TSyncRunReport {
@@ -115,17 +109,9 @@ int main(int argc, char **argv)
     const QString receivables = args.size() > 3 ? args.at(3) : QStringLiteral("2000");
     const QString orders = args.size() > 4 ? args.at(4) : QStringLiteral("500");
 
-    QTemporaryDir locks;
-    qputenv("FIREBIRD_LOCK", locks.path().toLocal8Bit());
     QTemporaryDir dir;
-    TQVRDir::SetPathApp(dir.path());
-    QDir().mkpath(dir.filePath(QStringLiteral("Dados")));
-    const QString database = dir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB"));
-    if (!QFile::copy(binDir() + QStringLiteral("/Dados/QVRREP_NEW.FDB"), database)) {
-        std::fprintf(stderr, "template database not found; build qvr_template_database or set QVR_BIN_DIR\n");
+    if (!PrepareBenchProgramDir(dir))
         return 1;
-    }
-    QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString fixture = dir.filePath(QStringLiteral("company.json"));
     const int made = QProcess::execute(QStringLiteral("python3"),
@@ -141,23 +127,8 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        if (!TQVROrmClient::Init(dir.filePath(QStringLiteral("store.db")), nullptr))
-            throw std::runtime_error("environment store not opened");
-        TSQLSSysEnvironment env;
-        TQVROrmClient::Client()->Retrieve(1, env);
-        env.UserName = QStringLiteral("REPRESENTANTE");
-        env.UserID = 10;
-        env.SalesManID = 12;
-        env.PriceTable = QStringLiteral("1,2,3");
-        env.HttpServer = QStringLiteral("127.0.0.1");
-        env.HttpPort = simulator.port().toInt();
-        TQVROrmClient::Client()->Update(env);
         TDBConnection connection;
-        connection.SetEnvironmentID(1);
-        if (!connection.IsOpen())
-            throw std::runtime_error(connection.MessageError().toStdString());
-        if (!connection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator.port()))
-            throw std::runtime_error(connection.MessageError().toStdString());
+        ConnectBenchToSimulator(connection, simulator.port(), QStringLiteral("1,2,3"));
 
         insertSentOrders(connection, orders.toInt());
         std::printf("company: %s products, %s customers, %s receivables, %s orders\n", qPrintable(products),

@@ -7,6 +7,7 @@
 //     comparison, the same step with one transaction per row.
 // Usage: syncrun_bench [orders] [lines] [rows]   (defaults 200 20 5000; needs python3
 // and the build's bin/ folder: QVR_BIN_DIR or ../bin)
+#include "BenchProgram.h"
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DbaProdutos.h"
@@ -45,13 +46,6 @@ struct SilentReport : TSyncRunReport {
     void OrderRefused(const QString &message) override { refused = message; }
     QString refused;
 };
-
-QString binDir()
-{
-    const QString fromEnv = qEnvironmentVariable("QVR_BIN_DIR");
-    return fromEnv.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bin"))
-                             : fromEnv;
-}
 
 double seconds(const QElapsedTimer &timer)
 {
@@ -191,17 +185,9 @@ int main(int argc, char **argv)
     const int lines = args.size() > 2 ? args.at(2).toInt() : 20;
     const int rows = args.size() > 3 ? args.at(3).toInt() : 5000;
 
-    QTemporaryDir locks;
-    qputenv("FIREBIRD_LOCK", locks.path().toLocal8Bit());
     QTemporaryDir dir;
-    TQVRDir::SetPathApp(dir.path());
-    QDir().mkpath(dir.filePath(QStringLiteral("Dados")));
-    const QString database = dir.filePath(QStringLiteral("Dados/QVRREP_NEW.FDB"));
-    if (!QFile::copy(binDir() + QStringLiteral("/Dados/QVRREP_NEW.FDB"), database)) {
-        std::fprintf(stderr, "template database not found; build qvr_template_database or set QVR_BIN_DIR\n");
+    if (!PrepareBenchProgramDir(dir))
         return 1;
-    }
-    QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     Simulator simulator;
     if (!simulator.isRunning()) {
@@ -209,20 +195,8 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        if (!TQVROrmClient::Init(dir.filePath(QStringLiteral("store.db")), nullptr))
-            throw std::runtime_error("environment store not opened");
-        TSQLSSysEnvironment env;
-        TQVROrmClient::Client()->Retrieve(1, env);
-        env.UserName = QStringLiteral("REPRESENTANTE");
-        env.UserID = 10;
-        env.SalesManID = 12;
-        TQVROrmClient::Client()->Update(env);
         TDBConnection connection;
-        connection.SetEnvironmentID(1);
-        if (!connection.IsOpen())
-            throw std::runtime_error(connection.MessageError().toStdString());
-        if (!connection.SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator.port()))
-            throw std::runtime_error(connection.MessageError().toStdString());
+        ConnectBenchToSimulator(connection, simulator.port());
         TDBConnection::ExecCMDMain(QStringLiteral("insert into COLECOES (COLECAO, DESCRICAO) values (1, 'Bench')"));
         TDBConnection::ExecCMDMain(QStringLiteral("insert into CLIENTES (CLIENTE, PESSOA, RAZAO_SOCIAL, CNPJ, "
                                                   "CLIENTE_SITUACAO) values (1, 'J', 'Carvalho Modas',"

@@ -110,24 +110,13 @@ void TFrmPedidoItemGrade::buildControls()
     ImgFoto->setObjectName(QStringLiteral("ImgFoto"));
     ImgFoto->setFixedSize(48, 48);
     side->addWidget(ImgFoto);
-    LabAviso = new QLabel(this);
-    LabAviso->setObjectName(QStringLiteral("LabAviso"));
-    LabAviso->setWordWrap(true);
-    LabAviso->setStyleSheet(QStringLiteral("color: red;"));
+    LabAviso = TQtdeGridEditor::NewWarningLabel(this);
     side->addWidget(LabAviso);
     side->addStretch();
     body->addLayout(side);
     MasterLayout()->addLayout(body, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnConfirm = new QPushButton(QStringLiteral("Confirmar"), this);
-    BtnConfirm->setObjectName(QStringLiteral("BtnConfirm"));
-    BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnConfirm);
-    buttons->addWidget(BtnCancel);
-    MasterLayout()->addLayout(buttons);
+    MasterLayout()->addLayout(TQtdeGridEditor::NewConfirmRow(this, BtnConfirm, BtnCancel));
     connect(BtnConfirm, &QPushButton::clicked, this, &TFrmPedidoItemGrade::Confirm);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmPedidoItemGrade::Cancel);
     SetStatusPanel(1, QStringLiteral("Salvar (F2)"));

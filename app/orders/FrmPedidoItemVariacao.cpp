@@ -207,25 +207,14 @@ void TfrmPedidoItemVariacao::buildControls()
     right->addLayout(price);
     right->addWidget(DBGridItemsVar, 1);
     right->addWidget(DBGSomaGrade, 1);
-    LabAviso = new QLabel(this);
-    LabAviso->setObjectName(QStringLiteral("LabAviso"));
-    LabAviso->setWordWrap(true);
-    LabAviso->setStyleSheet(QStringLiteral("color: red;"));
+    LabAviso = TQtdeGridEditor::NewWarningLabel(this);
     right->addWidget(LabAviso);
     body->addLayout(right, 0, 1);
     body->setColumnStretch(0, 3);
     body->setColumnStretch(1, 2);
     MasterLayout()->addLayout(body, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnConfirm = new QPushButton(QStringLiteral("Confirmar"), this);
-    BtnConfirm->setObjectName(QStringLiteral("BtnConfirm"));
-    BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnConfirm);
-    buttons->addWidget(BtnCancel);
-    MasterLayout()->addLayout(buttons);
+    MasterLayout()->addLayout(TQtdeGridEditor::NewConfirmRow(this, BtnConfirm, BtnCancel));
     connect(BtnConfirm, &QPushButton::clicked, this, &TfrmPedidoItemVariacao::Confirm);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     SetStatusPanel(1, QStringLiteral("Consulta (F1)"));

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -172,4 +174,26 @@ bool TQtdeGridEditor::HandleDialogKey(const QKeyEvent *AEvent, QDialog *ADialog,
     default:
         return false;
     }
+}
+
+QLabel *TQtdeGridEditor::NewWarningLabel(QWidget *ADialog)
+{
+    auto *label = new QLabel(ADialog);
+    label->setObjectName(QStringLiteral("LabAviso"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    return label;
+}
+
+QHBoxLayout *TQtdeGridEditor::NewConfirmRow(QWidget *ADialog, QPushButton *&AConfirm, QPushButton *&ACancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    AConfirm = new QPushButton(QStringLiteral("Confirmar"), ADialog);
+    AConfirm->setObjectName(QStringLiteral("BtnConfirm"));
+    ACancel = new QPushButton(QStringLiteral("Cancelar"), ADialog);
+    ACancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addWidget(AConfirm);
+    buttons->addWidget(ACancel);
+    return buttons;
 }

@@ -6,9 +6,12 @@
 #include <functional>
 
 class QDialog;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QTableView;
+class QWidget;
 class TDataSetModel;
 class TQvrNumericEdit;
 
@@ -32,6 +35,11 @@ public:
     // Selects the quantity cell of the current row and gives the editor the focus.
     void FocusQuantity();
     TQvrNumericEdit *Edit() const { return m_edit; }
+
+    // The red, wrapped warning label of an item dialog (notices, refused keys).
+    static QLabel *NewWarningLabel(QWidget *ADialog);
+    // The Confirmar/Cancelar row at the foot of an item dialog.
+    static QHBoxLayout *NewConfirmRow(QWidget *ADialog, QPushButton *&AConfirm, QPushButton *&ACancel);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
