@@ -1,6 +1,7 @@
 #include "QVRIOUtils.h"
 
 #include "QVRDir.h"
+#include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
 #include "QvrText.h"
 
@@ -99,6 +100,13 @@ QString TQVRIOUtils::AppDirData(const QString &FileName)
 QString TQVRIOUtils::PathCombine(const QString &Path1, const QString &Path2)
 {
     return TQVRDir::Combine(Path1, Path2);
+}
+
+QString TQVRIOUtils::LogoFilialFileName(const QString &AProgramDir, const QString &ACnpjFilial)
+{
+    return QDir(AProgramDir)
+        .filePath(QStringLiteral("Imagens/Logo") + TQvrCmmFuncoes::GetNumberOnly(ACnpjFilial.trimmed(), QStringLiteral("0"))
+            + QStringLiteral(".jpg"));
 }
 
 bool TQVRIOUtils::DirectoryCreate(const QString &Directory)

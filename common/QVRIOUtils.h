@@ -22,6 +22,9 @@ public:
     static QString AppDirData();
     static QString AppDirData(const QString &FileName);
     static QString PathCombine(const QString &Path1, const QString &Path2);
+    // Imagens/Logo<digits of the branch's CNPJ>.jpg under the program directory: where the
+    // synchronization puts a branch's logo and the packing list takes it from.
+    static QString LogoFilialFileName(const QString &AProgramDir, const QString &ACnpjFilial);
     static bool DirectoryCreate(const QString &Directory);
     static bool FileExists(const QString &Path);
     static qint64 GetFileSize(const QString &FileName);

@@ -6,7 +6,6 @@
 #include "DisplayFormat.h"
 #include "MemField.h"
 #include "QVRIOUtils.h"
-#include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
 
 #include <QDir>
@@ -573,13 +572,6 @@ QString TRomaneioPedido::Folder(const QString &AProgramDir)
     return QDir(AProgramDir).filePath(QStringLiteral("Relatorios/Pedidos"));
 }
 
-QString TRomaneioPedido::LogoFileName(const QString &AProgramDir, const QString &ACnpjFilial)
-{
-    return QDir(AProgramDir)
-        .filePath(QStringLiteral("Imagens/Logo") + TQvrCmmFuncoes::GetNumberOnly(ACnpjFilial, QStringLiteral("0"))
-            + QStringLiteral(".jpg"));
-}
-
 QString TRomaneioPedido::Gerar(int APedido, const QString &AProgramDir, const QDateTime &AWhen)
 {
     FMessageError.clear();
@@ -614,7 +606,7 @@ QString TRomaneioPedido::Gerar(int APedido, const QString &AProgramDir, const QD
     const QString path = QDir(folder).filePath(FileName(APedido, AWhen));
 
     QImage logo;
-    const QString logoFile = LogoFileName(AProgramDir, pedido->FieldByName(QStringLiteral("CNPJ_FILIAL"))->AsString());
+    const QString logoFile = TQVRIOUtils::LogoFilialFileName(AProgramDir, pedido->FieldByName(QStringLiteral("CNPJ_FILIAL"))->AsString());
     if (TQVRIOUtils::GetFileSize(logoFile) > 0)
         logo.load(logoFile);
 

@@ -10,8 +10,6 @@ public:
     static QString FileName(int APedido, const QDateTime &AWhen);
     // Relatorios/Pedidos under the program directory.
     static QString Folder(const QString &AProgramDir);
-    // Imagens/Logo<digits of the branch's CNPJ>.jpg under the program directory.
-    static QString LogoFileName(const QString &AProgramDir, const QString &ACnpjFilial);
 
     // Reads the stored order and writes its packing list into Folder (created when missing);
     // a file of the same name is overwritten. Returns the file's path, or an empty text

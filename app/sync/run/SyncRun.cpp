@@ -215,18 +215,14 @@ void TSyncRun::importLogosFiliais()
     }
     if (!logos || logos->RecordCount() == 0)
         return;
-    const QString folder = TQVRIOUtils::AppDir() + QStringLiteral("Imagens");
-    QDir().mkpath(folder);
+    QDir().mkpath(TQVRIOUtils::AppDir() + QStringLiteral("Imagens"));
     TMemField *picture = logos->FieldByName(QStringLiteral("QVRREP_LOGO_ROMANEIO"));
     TMemField *cnpj = logos->FieldByName(QStringLiteral("CNPJ_FILIAL"));
     for (logos->First(); !logos->Eof(); logos->Next()) {
         QByteArray bytes = picture->AsBytes();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        TQvrCmmFuncoes::SalvarImagem(folder + QStringLiteral("/Logo")
-                + TQvrCmmFuncoes::GetNumberOnly(cnpj->AsString().trimmed(), QStringLiteral("0"))
-                + QStringLiteral(".jpg"),
-            &buffer);
+        TQvrCmmFuncoes::SalvarImagem(TQVRIOUtils::LogoFilialFileName(TQVRIOUtils::AppDir(), cnpj->AsString()), &buffer);
     }
 }
 
