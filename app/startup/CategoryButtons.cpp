@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,6 +125,17 @@ QToolButton *TCategoryButtons::AddItem(int category, const QString &caption, con
             action();
     });
     return item;
+}
+
+void TCategoryButtons::keyPressEvent(QKeyEvent *event)
+{
+    auto *focused = qobject_cast<QToolButton *>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focused && isAncestorOf(focused)) {
+        focused->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QToolButton *TCategoryButtons::Item(const QString &handlerName) const

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QToolButton;
 class QVBoxLayout;
 
@@ -22,6 +23,10 @@ public:
     QToolButton *AddItem(int category, const QString &caption, const QIcon &icon, const QString &handlerName,
                          const std::function<void()> &action);
     QToolButton *Item(const QString &handlerName) const;
+
+protected:
+    // Enter chooses the entry that has the focus, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Category

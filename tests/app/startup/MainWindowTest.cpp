@@ -137,6 +137,21 @@ TEST_F(MainWindow, EMailItem_OpensTheAccountSettings)
     EXPECT_EQ(caption, QStringLiteral("Configuração de e-mail"));
 }
 
+TEST_F(MainWindow, SideMenu_EnterOnTheFocusedItemOpensItsScreen)
+{
+    showAndActivate();
+    QToolButton *item = window->MenuItem(QStringLiteral("CtbBarraLateralCategories3Items0Click"));
+    item->setFocus();
+    QString caption;
+    NextModal settings([&](QWidget *screen) {
+        caption = screen->windowTitle();
+        screen->close();
+    });
+    QTest::keyClick(item, Qt::Key_Return);
+    ASSERT_TRUE(settings.seen);
+    EXPECT_EQ(caption, QStringLiteral("Configuração de e-mail"));
+}
+
 TEST_F(MainWindow, CloseConfirmation_NoKeepsTheWindowYesCloses)
 {
     window->show();
