@@ -2,7 +2,10 @@
 
 #include "QvrDialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,6 +88,19 @@ void TFrmFormBaseCadastro::InitForm()
         action->setText(QLatin1String(caption));
         action->setToolTip(QLatin1String(caption));
     }
+    // Choices made with the mouse change the record as typing does.
+    for (QComboBox *box : findChildren<QComboBox *>())
+        connect(box, &QComboBox::activated, this, &TFrmFormBaseCadastro::markEdited);
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (button->isCheckable() && !qobject_cast<QToolButton *>(button))
+            connect(button, &QAbstractButton::clicked, this, &TFrmFormBaseCadastro::markEdited);
+    }
+}
+
+void TFrmFormBaseCadastro::markEdited()
+{
+    if (FState != TStatePersistent::stEmpty)
+        FRegistroSalvo = false;
 }
 
 void TFrmFormBaseCadastro::SetButtons(TStatePersistent AState)
@@ -166,7 +182,9 @@ void TFrmFormBaseCadastro::Salvar()
         return;
     BeforeSave();
     if (SaveRecord()) {
+        const QString key = m_edtPrimaryKey->text().trimmed();
         ClearForm();
+        RecordSaved(key);
         if (FCloseForm)
             close();
     } else if (!FMessageError.isEmpty()) {
@@ -189,15 +207,32 @@ void TFrmFormBaseCadastro::Excluir()
     }
 }
 
+bool TFrmFormBaseCadastro::ConfirmDiscard()
+{
+    return FRegistroSalvo
+           || TQvrDialogs::Confirm(this, QStringLiteral("A(s) alteração(ões) do(a) \"") + windowTitle()
+                                             + QStringLiteral("\" não foram salvos. Deseja Finalizar ?"));
+}
+
 void TFrmFormBaseCadastro::Retornar()
 {
-    if (!FRegistroSalvo
-        && !TQvrDialogs::Confirm(this, QStringLiteral("A(s) alteração(ões) do(a) \"") + windowTitle()
-                                           + QStringLiteral("\" não foram salvos. Deseja Finalizar ?")))
+    if (!ConfirmDiscard())
         return;
     ClearForm();
     if (FCloseForm)
         close();
+}
+
+// F4, "Fechar", the title bar and the end of the program all come here: what was typed
+// is never dropped without the question ESC asks.
+void TFrmFormBaseCadastro::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !ConfirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    FRegistroSalvo = true;
+    TFrmFormBase::closeEvent(event);
 }
 
 void TFrmFormBaseCadastro::keyPressEvent(QKeyEvent *event)
@@ -222,8 +257,8 @@ bool TFrmFormBaseCadastro::eventFilter(QObject *watched, QEvent *event)
             && isVisible())
             LoadOrNew(true, false);
     }
-    // Typing into a loaded record makes it unsaved (keys that only move or command do not).
-    if (event->type() == QEvent::KeyPress && FState == TStatePersistent::stUpdate) {
+    // Typing into a record, loaded or new, makes it unsaved (keys that only move or command do not).
+    if (event->type() == QEvent::KeyPress && FState != TStatePersistent::stEmpty) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->text().isEmpty() && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter
             && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab)

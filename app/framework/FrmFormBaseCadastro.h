@@ -53,7 +53,13 @@ protected:
     void SetButtons(TStatePersistent AState);
     void MarkUnsaved() { FRegistroSalvo = false; }
 
+    // After a save the form is cleared; AKey is the key the record was saved under.
+    virtual void RecordSaved(const QString &) {}
+    // True when nothing is unsaved, or the user agrees to lose it.
+    bool ConfirmDiscard();
+
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -62,6 +68,7 @@ protected:
     bool FCloseForm = false;
 
 private:
+    void markEdited();
     void createAction(const char *name, QStyle::StandardPixmap icon, Qt::Key key, const std::function<void()> &slot);
     void startNew();
 

@@ -468,6 +468,12 @@ void TFrmPedido::showTabela()
         ui->EdtTabelaPreco->clear();
 }
 
+void TFrmPedido::RecordSaved(const QString &AKey)
+{
+    // The form is empty again: the number tells where the order went.
+    SetStatusPanel(7, QStringLiteral("Pedido %1 salvo.").arg(AKey));
+}
+
 void TFrmPedido::NewRecord()
 {
     EdtPrimaryKey()->setText(FPersPedido->SequenceStr(0));
@@ -865,6 +871,11 @@ void TFrmPedido::EnterProduct(int ASequencia)
         FValorPrecoOrigem = FProdutoTabela->GetValor();
         showPrice(FValorPrecoOrigem);
     }
+    // A line changed with its own product keeps the price it was stored at (a negotiated one
+    // too); the price checks still measure it against the table's.
+    if (ASequencia > 0 && itens->Locate(QStringLiteral("SEQUENCIA"), ASequencia)
+        && itens->FieldByName(QStringLiteral("PRODUTO"))->AsString() == code)
+        showPrice(itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->AsFloat());
 
     if (FProduto->GetReferenciaBase() != 1 && FProduto->GetGrade() == QLatin1String("S")) {
         // Changing a line starts from what it holds.
@@ -898,12 +909,16 @@ void TFrmPedido::EnterProduct(int ASequencia)
         return;
     }
     // A base reference: its colours write their own lines, into an order that must exist.
+    FMessageError.clear();
     if (ValidateHeader(true) && (m_pedidoGravado || SaveRecord())) {
         const bool written = TfrmPedidoItemVariacao::ShowForm(this, PedidoNumber(), code, FTabela->GetTabela(),
                                                               GetFilialCode());
         activateWindow();
         if (written)
             UpdateTotals(true);
+    } else if (!FMessageError.isEmpty()) {
+        // The header's own checks speak for themselves; a refused save says why here.
+        TQvrDialogs::Error(this, FMessageError);
     }
     ClearItemEntry();
     ui->EdtCodigoProduto->setFocus();

@@ -82,6 +82,7 @@ public:
 
 protected:
     void Consult() override;
+    void RecordSaved(const QString &AKey) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -258,6 +258,13 @@ void TFrmPedidoItemGrade::writeOrderSizes()
 
 void TFrmPedidoItemGrade::Cancel()
 {
+    reject();
+}
+
+void TFrmPedidoItemGrade::reject()
+{
+    if (!m_editor->ConfirmDiscard(this))
+        return;
     if (FDMItems->State() != TDataSetState::Browse && FDMItems->Active())
         FDMItems->Cancel();
     done(QDialog::Rejected);

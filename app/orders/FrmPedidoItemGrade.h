@@ -40,6 +40,8 @@ public:
     // Confirmar, F2 and Enter past the last size.
     void Confirm();
     void Cancel();
+    // ESC, Cancelar and the title bar: asks before dropping typed quantities.
+    void reject() override;
 
     TMemTable *Items() const { return FDMItems; }
     QTableView *Grid() const { return m_grid; }

@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "DbaPedidosItens.h"
 #include "DbaPedidosItensGrade.h"
+#include "DbaProdutos.h"
 #include "DbaReadScope.h"
 #include "DbaStatement.h"
 #include "DbaTransaction.h"
@@ -216,7 +217,7 @@ void TfrmPedidoItemVariacao::buildControls()
 
     MasterLayout()->addLayout(TQtdeGridEditor::NewConfirmRow(this, BtnConfirm, BtnCancel));
     connect(BtnConfirm, &QPushButton::clicked, this, &TfrmPedidoItemVariacao::Confirm);
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(BtnCancel, &QPushButton::clicked, this, &TfrmPedidoItemVariacao::reject);
     SetStatusPanel(1, QStringLiteral("Consulta (F1)"));
     SetStatusPanel(2, QStringLiteral("<F2> Confirmar"));
 
@@ -550,6 +551,16 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AEr
         }
     }
 
+    // The colour's delivery term, shown at once as for a line entered in the order form.
+    TObjProdutos produto;
+    TDbaProdutos persProduto;
+    persProduto.SetObject(&produto);
+    produto.SetProduto(colour);
+    const int tipoEntrega = persProduto.Select() ? produto.GetTipoEntrega() : 0;
+    QString termo;
+    int dias = 0;
+    const bool comTermo = TDAOProdutos::GetTipoEntregaItem(tipoEntrega, termo, dias);
+
     if (existing && itens->Locate(QStringLiteral("PRODUTO"), colour))
         itens->Edit();
     else
@@ -564,6 +575,11 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AEr
     itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);
     itens->FieldByName(QStringLiteral("VALOR_TOTAL"))->SetAsFloat(unitario * quantidade);
     itens->FieldByName(QStringLiteral("TOTAL_ACRESCIMO"))->SetAsFloat(totalAcrescimo);
+    itens->FieldByName(QStringLiteral("TIPO_ENTREGA_ITEM"))->SetAsInteger(tipoEntrega);
+    if (comTermo) {
+        itens->FieldByName(QStringLiteral("TEITEM_DESCRICAO"))->SetAsString(termo);
+        itens->FieldByName(QStringLiteral("TEITEM_DIAS_ENTREGA"))->SetAsInteger(dias);
+    }
     itens->Post();
 
     for (const TSize &size : std::as_const(sizes)) {
@@ -582,6 +598,12 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AEr
         grades->Post();
     }
     return true;
+}
+
+void TfrmPedidoItemVariacao::reject()
+{
+    if (m_editor->ConfirmDiscard(this))
+        done(QDialog::Rejected);
 }
 
 void TfrmPedidoItemVariacao::keyPressEvent(QKeyEvent *event)

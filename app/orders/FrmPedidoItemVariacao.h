@@ -40,6 +40,8 @@ public:
 
     void LoadData();
     void Confirm();
+    // ESC, Cancelar and the title bar: asks before dropping typed quantities.
+    void reject() override;
 
     TMemTable *Items() const { return FDMItems; }
     TMemTable *ItemsVar() const { return FDMItemsVar; }

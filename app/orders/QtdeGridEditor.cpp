@@ -3,6 +3,7 @@
 #include "DataSetModel.h"
 #include "MemField.h"
 #include "MemTable.h"
+#include "QvrDialogs.h"
 #include "QvrNumericEdit.h"
 
 #include <QApplication>
@@ -116,6 +117,8 @@ void TQtdeGridEditor::write(const QString &AText)
     double value = 0;
     if (!TQvrNumericEdit::ParseValue(AText, value))
         return;
+    if (table->FieldByName(m_field)->AsFloat() != value)
+        m_typed = true;
     // Posted at once: the totals and colours follow every key.
     table->Edit();
     table->FieldByName(m_field)->SetAsFloat(value);
@@ -164,7 +167,7 @@ bool TQtdeGridEditor::HandleDialogKey(const QKeyEvent *AEvent, QDialog *ADialog,
         AConfirm();
         return true;
     case Qt::Key_Escape:
-        ADialog->done(QDialog::Rejected);
+        ADialog->reject();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -174,6 +177,13 @@ bool TQtdeGridEditor::HandleDialogKey(const QKeyEvent *AEvent, QDialog *ADialog,
     default:
         return false;
     }
+}
+
+bool TQtdeGridEditor::ConfirmDiscard(QWidget *ADialog) const
+{
+    return !m_typed
+           || TQvrDialogs::Confirm(
+               ADialog, QStringLiteral("As quantidades informadas não foram confirmadas. Deseja Finalizar ?"));
 }
 
 QLabel *TQtdeGridEditor::NewWarningLabel(QWidget *ADialog)

@@ -29,12 +29,14 @@ public:
     void SetOnPastLast(std::function<void()> AHandler) { m_onPastLast = std::move(AHandler); }
     // Enter, Down and Up typed in the editor; true when taken.
     bool HandleKey(int AKey);
-    // The keys of an item dialog: F2 confirms, ESC leaves without storing, Enter, Down and
-    // Up in the editor walk the rows; true when the key was taken.
+    // The keys of an item dialog: F2 confirms, ESC leaves without storing (the dialog's
+    // reject), Enter, Down and Up in the editor walk the rows; true when the key was taken.
     bool HandleDialogKey(const QKeyEvent *AEvent, QDialog *ADialog, const std::function<void()> &AConfirm);
     // Selects the quantity cell of the current row and gives the editor the focus.
     void FocusQuantity();
     TQvrNumericEdit *Edit() const { return m_edit; }
+    // True when nothing was typed, or the user agrees to lose what was.
+    bool ConfirmDiscard(QWidget *ADialog) const;
 
     // The red, wrapped warning label of an item dialog (notices, refused keys).
     static QLabel *NewWarningLabel(QWidget *ADialog);
@@ -56,4 +58,6 @@ private:
     TQvrNumericEdit *m_edit;
     QLabel *m_hint;
     std::function<void()> m_onPastLast;
+    // A quantity was changed by typing.
+    bool m_typed = false;
 };

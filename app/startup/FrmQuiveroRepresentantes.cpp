@@ -162,6 +162,14 @@ void TFrmQuiveroRepresentantes::showEvent(QShowEvent *event)
 
 void TFrmQuiveroRepresentantes::closeEvent(QCloseEvent *event)
 {
+    // A screen still open closes first and asks about what it holds; it may keep the program open.
+    for (QWidget *screen = QApplication::activeModalWidget(); screen && screen != this;
+         screen = QApplication::activeModalWidget()) {
+        if (!screen->close() || screen == QApplication::activeModalWidget()) {
+            event->ignore();
+            return;
+        }
+    }
     if (TQvrDialogs::Confirm(this, QStringLiteral("Deseja Finalizar o Sistema?")))
         event->accept();
     else

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -36,6 +39,11 @@ public:
         m_secret->setObjectName(QStringLiteral("EdtSenha"));
         m_secret->setEchoMode(QLineEdit::Password);
         MasterLayout()->addWidget(m_secret);
+        m_flag = new QCheckBox(QStringLiteral("Ativo"), PanMaster());
+        MasterLayout()->addWidget(m_flag);
+        m_list = new QComboBox(PanMaster());
+        m_list->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        MasterLayout()->addWidget(m_list);
         Initialize();
     }
 
@@ -45,6 +53,8 @@ public:
     int consults = 0;
     QLineEdit *m_name;
     QLineEdit *m_secret;
+    QCheckBox *m_flag;
+    QComboBox *m_list;
 
 protected:
     // Screens open their lookup here and may keep the base's part.
@@ -283,6 +293,97 @@ TEST(FormBaseCadastro, EscWithNothingLoaded_ClosesOnlyAWindowOpenedToClose)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(form.isVisible(), !closeForm) << closeForm;
         EXPECT_EQ(form.State(), TStatePersistent::stEmpty);
+    }
+}
+
+// F4, "Fechar" and the title bar ask as ESC does when something was typed; No keeps it all.
+TEST(FormBaseCadastro, ClosingWithUnsavedChanges_AsksAndNoKeepsTheWindowAndTheText)
+{
+    enum class Way { F4, Fechar, TitleBar };
+    enum class Record { LoadedTyped, NewTyped, LoadedUntouched };
+    const QString question = QStringLiteral("A(s) alteração(ões) do(a) \"Cliente\" não foram salvos. Deseja Finalizar ?");
+    for (const Way way : {Way::F4, Way::Fechar, Way::TitleBar}) {
+        for (const Record record : {Record::LoadedTyped, Record::NewTyped, Record::LoadedUntouched}) {
+            SampleCadastro form;
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            if (record != Record::NewTyped)
+                QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_5);
+            QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Tab);
+            ASSERT_NE(form.State(), TStatePersistent::stEmpty);
+            if (record != Record::LoadedUntouched)
+                QTest::keyClicks(form.m_name, QStringLiteral("X"));
+            const QString typed = form.m_name->text();
+            const auto closeWindow = [&] {
+                switch (way) {
+                case Way::F4:
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+                    break;
+                case Way::Fechar:
+                    QTest::mouseClick(form.Button(QStringLiteral("BtnFechar")), Qt::LeftButton);
+                    break;
+                case Way::TitleBar:
+                    form.windowHandle()->close();
+                    break;
+                }
+            };
+            const QString label = QStringLiteral("way %1 record %2").arg(int(way)).arg(int(record));
+
+            DialogRecorder no(false);
+            closeWindow();
+            if (record == Record::LoadedUntouched) {
+                EXPECT_TRUE(no.requests.isEmpty()) << qPrintable(label);
+                EXPECT_FALSE(form.isVisible()) << "nothing typed closes at once " << qPrintable(label);
+                continue;
+            }
+            EXPECT_EQ(no.texts(), QStringList{question}) << qPrintable(label);
+            EXPECT_TRUE(form.isVisible()) << qPrintable(label);
+            EXPECT_EQ(form.m_name->text(), typed) << qPrintable(label);
+            EXPECT_NE(form.State(), TStatePersistent::stEmpty) << qPrintable(label);
+
+            DialogRecorder yes(true);
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            form.m_name->setFocus();
+            closeWindow();
+            EXPECT_EQ(yes.texts(), QStringList{question}) << qPrintable(label);
+            EXPECT_FALSE(form.isVisible()) << qPrintable(label);
+            EXPECT_EQ(form.saves, 0) << "Yes closes without saving " << qPrintable(label);
+        }
+    }
+}
+
+// A choice made with the mouse is a change as much as a typed one.
+TEST(FormBaseCadastro, CheckBoxOrListChosenWithTheMouse_AsksOnClosing)
+{
+    for (const bool checkBox : {true, false}) {
+        SampleCadastro form;
+        QCheckBox *flag = form.m_flag;
+        QComboBox *list = form.m_list;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_5);
+        QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Tab);
+        ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
+        if (checkBox) {
+            QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(6, flag->height() / 2));
+            ASSERT_TRUE(flag->isChecked());
+        } else {
+            QTest::mouseClick(list, Qt::LeftButton);
+            QAbstractItemView *popup = list->view();
+            ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+            // The list takes no click in the moment after it opens.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(1, 0)).center());
+            ASSERT_EQ(list->currentIndex(), 1);
+        }
+        DialogRecorder no(false);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_EQ(no.requests.size(), 1) << checkBox;
+        EXPECT_TRUE(form.isVisible()) << checkBox;
+        form.hide();
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -457,7 +458,11 @@ TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantiti
             EXPECT_EQ(focus()->objectName(), QStringLiteral("EdtQtde"));
             press(Qt::Key_Escape);
         });
-        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), c.message) << c.reference << " " << c.typed;
+        // ESC after typing asks before the quantities go.
+        QStringList told = c.message.isEmpty() ? QStringList() : QStringList { c.message };
+        if (*c.typed)
+            told << QStringLiteral("As quantidades informadas não foram confirmadas. Deseja Finalizar ?");
+        EXPECT_EQ(dialogs.texts(), told) << c.reference << " " << c.typed;
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
     }
     EXPECT_EQ(itens()->RecordCount(), 0);
@@ -498,5 +503,109 @@ TEST_F(ItemDialogs, ColourDialog_AColourThatFailsLeavesNeitherLineNorSizesAndThe
     EXPECT_EQ(itens()->RecordCount(), 1) << "the screen shows what is stored";
     EXPECT_EQ(allSizes(*form->Dmo()), 2);
 }
+
+// ESC, Cancelar and the title bar ask before dropping typed quantities; No keeps them.
+TEST_F(ItemDialogs, TypedQuantities_LeavingAsksAndNoKeepsThem)
+{
+    enum class Way { Esc, Cancelar, TitleBar };
+    const QString question = QStringLiteral("As quantidades informadas não foram confirmadas. Deseja Finalizar ?");
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    for (const char *code : { "TENIS", "JAQUETA" }) {
+        for (const Way way : { Way::Esc, Way::Cancelar, Way::TitleBar }) {
+            const QString label = QStringLiteral("%1 way %2").arg(QLatin1String(code)).arg(int(way));
+            dialogs.requests.clear();
+            enterProduct(QString::fromLatin1(code), [&](QWidget *window) {
+                const auto leave = [&] {
+                    switch (way) {
+                    case Way::Esc:
+                        press(Qt::Key_Escape);
+                        break;
+                    case Way::Cancelar:
+                        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BtnCancel")), Qt::LeftButton);
+                        break;
+                    case Way::TitleBar:
+                        window->windowHandle()->close();
+                        break;
+                    }
+                };
+                auto *editor = window->findChild<QLineEdit *>(QStringLiteral("EdtQtde"));
+                ASSERT_NE(editor, nullptr);
+                type(QStringLiteral("2"));
+                dialogs.answer = false;
+                leave();
+                EXPECT_EQ(dialogs.texts(), QStringList { question }) << qPrintable(label);
+                EXPECT_TRUE(window->isVisible()) << qPrintable(label);
+                EXPECT_EQ(editor->text(), QStringLiteral("2")) << qPrintable(label);
+                dialogs.answer = true;
+                editor->setFocus();
+                leave();
+                EXPECT_FALSE(window->isVisible()) << qPrintable(label);
+            });
+            EXPECT_EQ(dialogs.texts(), (QStringList { question, question })) << qPrintable(label);
+            EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0) << qPrintable(label);
+            EXPECT_EQ(itens()->RecordCount(), 0) << qPrintable(label);
+        }
+        // Nothing typed: nothing to ask.
+        dialogs.requests.clear();
+        enterProduct(QString::fromLatin1(code), [](QWidget *window) {
+            press(Qt::Key_Escape);
+            EXPECT_FALSE(window->isVisible());
+        });
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << code;
+    }
+}
+
+// F2 confirms the sizes, the next F2 saves the order, and the status bar keeps its number.
+TEST_F(ItemDialogs, SizesConfirmedThenOrderSavedWithF2_TheStatusBarTellsTheOrderNumber)
+{
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    enterProduct(QStringLiteral("TENIS"), [](QWidget *window) {
+        type(QStringLiteral("2"));
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    const int pedido = form->PedidoNumber();
+    ASSERT_GT(pedido, 0);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->State(), TStatePersistent::stEmpty) << "ready for the next order";
+    EXPECT_EQ(form->EdtPrimaryKey()->text(), QString());
+    EXPECT_TRUE(form->StatusPanel(7) == QStringLiteral("Pedido %1 salvo.").arg(pedido))
+        << qPrintable(form->StatusPanel(7));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1 and QUANTIDADE = 2").arg(pedido)),
+        1);
+}
+
+TEST_F(ItemDialogs, ColourLine_ShowsItsDeliveryTermAtOnce)
+{
+    exec(QStringLiteral("INSERT INTO TIPOS_ENTREGAS_ITEM (TIPO_ENTREGA_ITEM, TEITEM_DESCRICAO, TEITEM_DIAS_ENTREGA) "
+                        "VALUES (3, 'PROGRAMADO', 30)"));
+    exec(QStringLiteral("UPDATE PRODUTOS SET TIPO_ENTREGA = 3 WHERE PRODUTO = 'JAQUETA-PT'"));
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    enterProduct(QStringLiteral("JAQUETA"), [](QWidget *window) {
+        press(Qt::Key_Return);
+        press(Qt::Key_Return); // on to PT / P
+        type(QStringLiteral("2"));
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    ASSERT_EQ(itens()->RecordCount(), 1);
+    QTableView *grid = ui()->DbgProdutos;
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    const int entrega = int(titles.indexOf(QStringLiteral("Entrega")));
+    const int dias = int(titles.indexOf(QStringLiteral("Dias")));
+    ASSERT_GE(entrega, 0);
+    ASSERT_GE(dias, 0);
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("JAQUETA-PT"));
+    EXPECT_EQ(cell(grid, 0, entrega), QStringLiteral("PROGRAMADO"));
+    EXPECT_EQ(cell(grid, 0, dias), QStringLiteral("30"));
+    EXPECT_TRUE(ui()->EdtEntregas->toPlainText().contains(QStringLiteral("PROGRAMADO")));
+}
+
 
 } // namespace

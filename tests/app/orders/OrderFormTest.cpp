@@ -1,5 +1,6 @@
 #include "OrderFormFixture.h"
 #include "DialogRecorder.h"
+#include "DbaListConfiguracoes.h"
 #include "DmoPedido.h"
 #include "FrmPedido.h"
 #include "MemField.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -901,5 +903,106 @@ TEST_F(OrderForm, Keys_F5AndF6ShowTheirPagesAndRetornarAsksAfterChanges)
               QStringLiteral("A(s) alteração(ões) do(a) \"Pedido\" não foram salvos. Deseja Finalizar ?"));
     EXPECT_EQ(form->State(), TStatePersistent::stUpdate) << "No keeps the order open";
 }
+
+// A changed discount and observation are not lost by F4 or the window's close button.
+TEST_F(OrderForm, ChangedDiscountAndObservation_ClosingAsksAndNoKeepsThem)
+{
+    storeOrder(80);
+    const QString question = QStringLiteral("A(s) alteração(ões) do(a) \"Pedido\" não foram salvos. Deseja Finalizar ?");
+    DialogRecorder dialogs(false);
+    open(80);
+    ui()->EdtPercDesconto->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("5"));
+    press(Qt::Key_F6);
+    type(QStringLiteral("SEM TROCA"));
+    press(Qt::Key_F4);
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    ASSERT_TRUE(form->isVisible()) << "No keeps the order open";
+    form->windowHandle()->close();
+    EXPECT_EQ(dialogs.texts(), (QStringList{question, question}));
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(ui()->EdtObservacoes->toPlainText(), QStringLiteral("SEM TROCAOBS"));
+    EXPECT_DOUBLE_EQ(ui()->EdtPercDesconto->Value(), 5);
+
+    press(Qt::Key_F2);
+    EXPECT_DOUBLE_EQ(text(QStringLiteral("select PER_DESC from PEDIDOS where PEDIDO = 80")).toDouble(), 5);
+    press(Qt::Key_F4);
+    EXPECT_EQ(dialogs.texts().size(), 2) << "nothing left to ask after the save";
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Changing the quantity of a line keeps the price it was negotiated at; the checks still apply.
+TEST_F(OrderForm, QuantityChangedOnALineAtANegotiatedPrice_KeepsThePrice)
+{
+    for (const bool priceEditable : {false, true}) {
+        exec(QStringLiteral("DELETE FROM PEDIDOS"));
+        exec(QStringLiteral("DELETE FROM CONFIGURACOES"));
+        if (priceEditable)
+            exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+        TDbaListConfiguracoes::ReleaseInstance();
+        storeOrder(90);
+        exec(QStringLiteral("UPDATE PEDIDOS_ITENS SET VALOR_UNITARIO = 45, VALOR_TOTAL = 45 WHERE PEDIDO = 90"));
+        DialogRecorder dialogs;
+        open(90);
+        ui()->EdtCodigoProduto->setFocus();
+        type(QStringLiteral("CAMISETA"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(ui()->EdtValorUnitario->text(), QStringLiteral("45,00")) << priceEditable;
+        ASSERT_EQ(focus(), ui()->EdtQtde);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        EXPECT_EQ(text(QStringLiteral("select cast(QUANTIDADE as integer) || '/' || cast(VALOR_UNITARIO as "
+                                      "numeric(9,2)) || '/' || cast(VALOR_TOTAL as numeric(9,2)) from PEDIDOS_ITENS "
+                                      "where PEDIDO = 90 and SEQUENCIA = 1")),
+                  QStringLiteral("3/45.00/135.00"))
+            << priceEditable;
+        EXPECT_EQ(itens()->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(itens()->FieldByName(QStringLiteral("VALOR_UNITARIO"))->AsFloat(), 45);
+
+        if (priceEditable) {
+            // Below what the discount limit allows, as for any price typed.
+            enterLine(QStringLiteral("CAMISETA"), QStringLiteral("4"));
+            ui()->EdtCodigoProduto->setFocus();
+            type(QStringLiteral("CAMISETA"));
+            press(Qt::Key_Return);
+            ui()->EdtValorUnitario->setFocus();
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(QStringLiteral("40"));
+            ui()->EdtQtde->setFocus();
+            press(Qt::Key_Return);
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("O Desconto Máximo Permitido é de 10%")))
+                << qPrintable(dialogs.texts().first());
+            EXPECT_EQ(number(QStringLiteral("select cast(VALOR_UNITARIO * 100 as integer) from PEDIDOS_ITENS where "
+                                            "PEDIDO = 90")),
+                      4500);
+        }
+        form->close();
+        form.reset();
+    }
+}
+
+// A colour reference typed on an order without a customer says why nothing happens.
+TEST_F(OrderForm, ColourReferenceWithoutCustomer_SaysWhyTheOrderCannotBeStored)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
+    chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
+    ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
+    ui()->EdtCodigoProduto->setFocus();
+    type(QStringLiteral("JAQUETA"));
+    NextModal colours([](QWidget *dialog) { dialog->close(); }, 1000);
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente Não Informado(a)")});
+    EXPECT_FALSE(colours.seen) << "no colour can be written without the order";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto);
+}
+
 
 } // namespace
