@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -298,6 +300,85 @@ TEST_F(CustomerForm, MainWindowKeyC_OpensTheFormWhereANewCustomerIsRegisteredByK
         rows(QStringLiteral("SELECT TIPO, ENDER_CEP, ENDER_LOGRAD, ENDER_NUMERO, ENDER_BAIRRO, ENDER_NOME_CIDADE, "
                             "ENDER_CODIGO_CIDADE, ENDER_UF FROM ENDERECOS WHERE ORIGEM = 1 AND CODIGO = 14")),
         QStringList { QStringLiteral("1|87.020-000|RUA DO TECLADO|10|ZONA 7|MARINGA|0|PR") });
+}
+
+// A changed contact is not lost by closing the form, the main window or the program: each
+// asks the form's question first, and No keeps the form open with the change.
+TEST_F(CustomerForm, ChangedContact_EveryWayOfClosingAsksAndNoKeepsTheChange)
+{
+    enum class Way { F4, Fechar, TitleBar, MainWindow, ProgramEnd };
+    const QString question = QStringLiteral("A(s) alteração(ões) do(a) \"Cliente\" não foram salvos. Deseja Finalizar ?");
+    TdmoImages images;
+    TFrmQuiveroRepresentantes window;
+    for (const Way way : { Way::F4, Way::Fechar, Way::TitleBar, Way::MainWindow, Way::ProgramEnd }) {
+        window.show();
+        window.activateWindow(); // no window manager gives it back after the form
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        bool answered = false;
+        NextModal form([&](QWidget *modal) {
+            auto *cliente = qobject_cast<TFrmCliente *>(modal);
+            ASSERT_NE(cliente, nullptr);
+            const auto closeLeftOpen = qScopeGuard([cliente] {
+                if (cliente->isVisible()) {
+                    ADD_FAILURE() << "the form did not close";
+                    cliente->reject();
+                }
+            });
+            ASSERT_TRUE(QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }));
+            openCustomer(*cliente, 12);
+            fill(modal, QStringLiteral("EdtContato"), QStringLiteral("bia"));
+            const auto closeBy = [&](Way by) {
+                switch (by) {
+                case Way::F4:
+                    pressOnFocus(Qt::Key_F4);
+                    break;
+                case Way::Fechar:
+                    QTest::mouseClick(modal->findChild<QToolButton *>(QStringLiteral("BtnFechar")), Qt::LeftButton);
+                    break;
+                case Way::TitleBar:
+                    modal->windowHandle()->close();
+                    break;
+                case Way::MainWindow:
+                    window.windowHandle()->close();
+                    break;
+                case Way::ProgramEnd: {
+                    // What the desktop sends when the session ends.
+                    QEvent quit(QEvent::Quit);
+                    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+                    break;
+                }
+                }
+            };
+            dialogs.requests.clear();
+            dialogs.answer = false;
+            closeBy(way);
+            EXPECT_EQ(dialogs.texts(), QStringList { question }) << int(way);
+            EXPECT_TRUE(modal->isVisible()) << int(way);
+            EXPECT_TRUE(window.isVisible()) << int(way);
+            EXPECT_EQ(edit(modal, QStringLiteral("EdtContato"))->text(), QStringLiteral("BIA")) << int(way);
+
+            // Yes closes without saving; the end of the program is not tried for real here.
+            dialogs.requests.clear();
+            dialogs.answer = true;
+            cliente->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(cliente));
+            edit(modal, QStringLiteral("EdtContato"))->setFocus();
+            closeBy(way == Way::ProgramEnd ? Way::F4 : way);
+            EXPECT_FALSE(modal->isVisible()) << int(way);
+            QStringList expected { question };
+            if (way == Way::MainWindow)
+                expected << QStringLiteral("Deseja Finalizar o Sistema?");
+            EXPECT_EQ(dialogs.texts(), expected) << int(way);
+            answered = true;
+        });
+        QTest::keyClick(&window, Qt::Key_C);
+        ASSERT_TRUE(form.seen) << int(way);
+        EXPECT_TRUE(answered) << int(way);
+        EXPECT_EQ(window.isVisible(), way != Way::MainWindow) << int(way);
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONTATO FROM CLIENTES WHERE CLIENTE = 12")), QStringList { QStringLiteral("ANA") })
+            << int(way);
+    }
+    dialogs.requests.clear();
 }
 
 TEST_F(CustomerForm, Opener_ReturnsTheCodeSavedLastOrZero)
