@@ -90,18 +90,13 @@ void TFrmFormBaseCadastro::InitForm()
     }
     // Choices made with the mouse change the record as typing does.
     for (QComboBox *box : findChildren<QComboBox *>())
-        connect(box, &QComboBox::activated, this, &TFrmFormBaseCadastro::markEdited);
+        connect(box, &QComboBox::activated, this, &TFrmFormBaseCadastro::MarkUnsaved);
     for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
         if (button->isCheckable() && !qobject_cast<QToolButton *>(button))
-            connect(button, &QAbstractButton::clicked, this, &TFrmFormBaseCadastro::markEdited);
+            connect(button, &QAbstractButton::clicked, this, &TFrmFormBaseCadastro::MarkUnsaved);
     }
 }
 
-void TFrmFormBaseCadastro::markEdited()
-{
-    if (FState != TStatePersistent::stEmpty)
-        FRegistroSalvo = false;
-}
 
 void TFrmFormBaseCadastro::SetButtons(TStatePersistent AState)
 {
@@ -209,7 +204,8 @@ void TFrmFormBaseCadastro::Excluir()
 
 bool TFrmFormBaseCadastro::ConfirmDiscard()
 {
-    return FRegistroSalvo
+    // A record that cannot be saved (read-only) has nothing to lose either.
+    return FRegistroSalvo || !Action(QStringLiteral("ActSalvar"))->isEnabled()
            || TQvrDialogs::Confirm(this, QStringLiteral("A(s) alteração(ões) do(a) \"") + windowTitle()
                                              + QStringLiteral("\" não foram salvos. Deseja Finalizar ?"));
 }
@@ -258,11 +254,11 @@ bool TFrmFormBaseCadastro::eventFilter(QObject *watched, QEvent *event)
             LoadOrNew(true, false);
     }
     // Typing into a record, loaded or new, makes it unsaved (keys that only move or command do not).
-    if (event->type() == QEvent::KeyPress && FState != TStatePersistent::stEmpty) {
+    if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->text().isEmpty() && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter
             && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab)
-            FRegistroSalvo = false;
+            MarkUnsaved();
     }
     return TFrmFormBase::eventFilter(watched, event);
 }

@@ -51,7 +51,12 @@ protected:
     virtual void ShowRecord() {}
     virtual void NewRecord() {}
     void SetButtons(TStatePersistent AState);
-    void MarkUnsaved() { FRegistroSalvo = false; }
+    // A change to the record shown; an empty form has nothing to lose.
+    void MarkUnsaved()
+    {
+        if (FState != TStatePersistent::stEmpty)
+            FRegistroSalvo = false;
+    }
 
     // After a save the form is cleared; AKey is the key the record was saved under.
     virtual void RecordSaved(const QString &) {}
@@ -68,7 +73,6 @@ protected:
     bool FCloseForm = false;
 
 private:
-    void markEdited();
     void createAction(const char *name, QStyle::StandardPixmap icon, Qt::Key key, const std::function<void()> &slot);
     void startNew();
 

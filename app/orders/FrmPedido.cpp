@@ -1151,6 +1151,8 @@ void TFrmPedido::changeCurrentItem()
 
 void TFrmPedido::openCustomerLookup()
 {
+    // A header value chosen with the mouse is a change as much as one chosen with F1.
+    MarkUnsaved();
     TFrmConsultas::FrmClientesConsulta(FCliente.get());
     if (!FCliente->GetRazaoSocial().isEmpty())
         ui->EdtCliente->setText(FCliente->GetRazaoSocial());
@@ -1173,18 +1175,21 @@ void TFrmPedido::openCustomerForm()
 
 void TFrmPedido::openCondicaoLookup()
 {
+    MarkUnsaved();
     TFrmConsultas::FrmCondicaoPagamentoConsulta(FCondicoesPagamento.get());
     ui->EdtCondPgto->setText(FCondicoesPagamento->GetDescricao());
 }
 
 void TFrmPedido::openTipoCobrancaLookup()
 {
+    MarkUnsaved();
     TFrmConsultas::FrmTiposCobrancaConsulta(FTipoCobranca.get());
     ui->EdtTipoCobranca->setText(FTipoCobranca->GetDescricao());
 }
 
 void TFrmPedido::openTabelaLookup()
 {
+    MarkUnsaved();
     const int before = FTabela->GetTabela();
     TFrmConsultas::FrmTabelasConsulta(FTabela.get());
     showTabela();

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // The order form over a copy of the template database holding a test's own fixture,
@@ -79,7 +81,27 @@ protected:
     {
         field->setFocus();
         ASSERT_EQ(focus(), field);
-        NextModal lookup([search](QWidget *dialog) {
+        NextModal lookup(lookupAnswer(search));
+        press(Qt::Key_F1);
+        ASSERT_TRUE(lookup.seen);
+        // Without a window manager nobody hands the activation back after a modal window.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The same with a click on the field's lookup button.
+    void chooseByButton(QAbstractButton *button, const QString &search)
+    {
+        NextModal lookup(lookupAnswer(search));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(lookup.seen);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    static std::function<void(QWidget *)> lookupAnswer(const QString &search)
+    {
+        return [search](QWidget *dialog) {
             // Whatever happens, the lookup does not stay open and hang the test.
             const auto closeLeftOpen = qScopeGuard([dialog] {
                 if (dialog->isVisible()) {
@@ -96,12 +118,7 @@ protected:
             QTest::keyClick(busca, Qt::Key_Down);
             ASSERT_NE(qobject_cast<QTableView *>(QApplication::focusWidget()), nullptr);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        press(Qt::Key_F1);
-        ASSERT_TRUE(lookup.seen);
-        // Without a window manager nobody hands the activation back after a modal window.
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        };
     }
 
     std::unique_ptr<TFrmPedido> form;

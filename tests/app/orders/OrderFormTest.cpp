@@ -1005,4 +1005,40 @@ TEST_F(OrderForm, ColourReferenceWithoutCustomer_SaysWhyTheOrderCannotBeStored)
 }
 
 
+// A header value chosen with the mouse counts as a change, as one chosen with F1 does.
+TEST_F(OrderForm, ConditionChosenWithTheMouse_ClosingAsks)
+{
+    exec(QStringLiteral("INSERT INTO CONDICOES_PAGAMENTO (COND_PGTO, DESCRICAO) VALUES (60, '60 DIAS')"));
+    storeOrder(80);
+    DialogRecorder dialogs(false);
+    open(80);
+    chooseByButton(ui()->BtnConsultaCongPgto, QStringLiteral("60"));
+    ASSERT_EQ(ui()->EdtCondPgto->text(), QStringLiteral("60 DIAS"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    press(Qt::Key_F4);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("A(s) alteração(ões) do(a) \"Pedido\" não foram salvos. Deseja Finalizar ?")});
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Nothing that could be saved (an empty form, an order sent to the back office) closes without the question.
+TEST_F(OrderForm, ClosingWithNothingToSave_DoesNotAsk)
+{
+    storeOrder(60, 1, 1, 1);
+    DialogRecorder dialogs(false);
+    for (const int pedido : {0, 60}) {
+        dialogs.requests.clear();
+        open(pedido);
+        if (pedido > 0) {
+            press(Qt::Key_F6);
+            type(QStringLiteral("X"));
+        }
+        press(Qt::Key_F4);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << pedido << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        EXPECT_FALSE(form->isVisible()) << pedido;
+        form.reset();
+    }
+}
+
+
 } // namespace
