@@ -97,7 +97,6 @@ void TFrmFormBaseCadastro::InitForm()
     }
 }
 
-
 void TFrmFormBaseCadastro::SetButtons(TStatePersistent AState)
 {
     Action(QStringLiteral("ActSalvar"))->setEnabled(AState != TStatePersistent::stEmpty);

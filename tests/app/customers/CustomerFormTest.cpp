@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabBar>
@@ -30,7 +31,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
-#include <QScopeGuard>
 
 #include <functional>
 
