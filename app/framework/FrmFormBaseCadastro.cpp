@@ -174,7 +174,8 @@ void TFrmFormBaseCadastro::Salvar()
 {
     if (!Action(QStringLiteral("ActSalvar"))->isEnabled())
         return;
-    BeforeSave();
+    if (!BeforeSave())
+        return;
     if (SaveRecord()) {
         const QString key = m_edtPrimaryKey->text().trimmed();
         ClearForm();

@@ -42,7 +42,8 @@ public:
     QAction *Action(const QString &name) const;
 
 protected:
-    virtual void BeforeSave() {}
+    // Runs before each save; false stops it (the screen has said why).
+    virtual bool BeforeSave() { return true; }
     virtual bool SaveRecord();
     virtual bool DeleteRecord();
     // "Consultar" (F1 or its button, only while enabled): screens open their lookup here.

@@ -673,6 +673,18 @@ void TFrmPedido::headerFocusChanged(QWidget *old, QWidget *now)
         ui->EdtCliente->setFocus();
 }
 
+// A line entered in the strip but not confirmed yet is stored first, as Enter would store
+// it; when it is refused (the reason was shown) the order is not saved and the line stays.
+bool TFrmPedido::BeforeSave()
+{
+    const bool pendingLine = !m_enteredCode.isEmpty() && ui->EdtCodigoProduto->text().trimmed() == m_enteredCode
+                             && !ui->EdtQtde->isReadOnly() && !ui->PanProdutos->isHidden();
+    if (!pendingLine)
+        return true;
+    ConfirmItem(m_itemTag);
+    return m_enteredCode.isEmpty();
+}
+
 bool TFrmPedido::SaveRecord()
 {
     FMessageError.clear();

@@ -48,6 +48,7 @@ public:
     bool IsPedidoSincronizado() const { return FIsPedidoSincronizado; }
 
     void ClearForm() override;
+    bool BeforeSave() override;
     bool SaveRecord() override;
     bool DeleteRecord() override;
     bool LoadRecord() override;

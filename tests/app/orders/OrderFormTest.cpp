@@ -1041,4 +1041,43 @@ TEST_F(OrderForm, ClosingWithNothingToSave_DoesNotAsk)
 }
 
 
+// F2 with a line typed but not confirmed stores the line with the order; a refused line stops the save.
+TEST_F(OrderForm, LineTypedButNotConfirmed_F2StoresItFirstOrKeepsIt)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+    TDbaListConfiguracoes::ReleaseInstance();
+    storeOrder(80);
+    DialogRecorder dialogs;
+    open(80);
+    ui()->EdtCodigoProduto->setFocus();
+    type(QStringLiteral("BONE"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2"));
+    ui()->EdtValorUnitario->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("10")); // half the table's 20,00
+    press(Qt::Key_F2);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("O Desconto Máximo Permitido é de 10%")));
+    EXPECT_EQ(form->State(), TStatePersistent::stUpdate) << "the order is not saved past the refused line";
+    EXPECT_EQ(ui()->EdtCodigoProduto->text(), QStringLiteral("BONE")) << "the line stays to be fixed";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 80")), 1);
+
+    dialogs.requests.clear();
+    ui()->EdtValorUnitario->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("19"));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->State(), TStatePersistent::stEmpty);
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Pedido 80 salvo."));
+    EXPECT_EQ(text(QStringLiteral("select PRODUTO || '/' || cast(QUANTIDADE as integer) || '/' || "
+                                  "cast(VALOR_UNITARIO as integer) from PEDIDOS_ITENS where PEDIDO = 80 and "
+                                  "SEQUENCIA = 2")),
+              QStringLiteral("BONE/2/19"));
+}
+
+
 } // namespace
