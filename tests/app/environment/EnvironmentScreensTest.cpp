@@ -440,3 +440,31 @@ TEST_F(EnvironmentScreens, NewEnvironmentWhoseFileIsLeftOnDisk_GetsAFreshFile)
     EXPECT_EQ(contents(saved.DB_Database), QByteArray("template"));
     EXPECT_EQ(contents(dir.file(QStringLiteral("Dados/QVRREP002.FDB"))), QByteArray("dados de outra instalacao"));
 }
+
+// The editor closes as every maintenance form does: a change is never dropped without the question.
+TEST_F(EnvironmentScreens, ChangedServerThenF4_AsksAndNoKeepsTheChange)
+{
+    TFrmEnvironment form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.EdtPrimaryKey(), QStringLiteral("1"));
+    QTest::keyClick(form.EdtPrimaryKey(), Qt::Key_Return);
+    ASSERT_EQ(form.State(), TStatePersistent::stUpdate);
+    const QString stored = form.Controls()->EdtServerURL->text();
+    QTest::mouseClick(form.Controls()->EdtServerURL, Qt::LeftButton);
+    QTest::keyClick(form.Controls()->EdtServerURL, Qt::Key_End);
+    QTest::keyClicks(form.Controls()->EdtServerURL, QStringLiteral("x"));
+    dialogs.answer = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(dialogs.texts(),
+        QStringList{QStringLiteral("A(s) alteração(ões) do(a) \"Ambiente de Trabalho\" não foram salvos. Deseja Finalizar ?")});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Controls()->EdtServerURL->text(), stored + QStringLiteral("x"));
+
+    dialogs.answer = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_FALSE(form.isVisible());
+    TSQLSSysEnvironment environment;
+    TQVROrmClient::Client()->Retrieve(1, environment);
+    EXPECT_EQ(environment.HttpServer, stored) << "Yes closes without saving";
+}
