@@ -458,7 +458,7 @@ TEST_F(EnvironmentScreens, ChangedServerThenF4_AsksAndNoKeepsTheChange)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     EXPECT_EQ(dialogs.texts(),
         QStringList{QStringLiteral("A(s) alteração(ões) do(a) \"Ambiente de Trabalho\" não foram salvos. Deseja Finalizar ?")});
-    EXPECT_TRUE(form.isVisible());
+    ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.Controls()->EdtServerURL->text(), stored + QStringLiteral("x"));
 
     dialogs.answer = true;
