@@ -2,6 +2,7 @@
 #include "ui_FrmCliente.h"
 
 #include "CharCaseValidator.h"
+#include "DAOPedidos.h"
 #include "DataSetModel.h"
 #include "DataSetVirtual.h"
 #include "DbaClientes.h"
@@ -522,6 +523,12 @@ bool TFrmCliente::DeleteRecord()
     m_telefones->SetMessageError(QString());
     m_enderecos->SetMessageError(QString());
     FCliente->SetCliente(codigo);
+    // Its orders would lose their customer: name, address and e-mail on every document.
+    const QString pedidos = TDAOPedidos::GetPedidosCliente(codigo);
+    if (!pedidos.isEmpty()) {
+        FMessageError = QStringLiteral("Cliente possui pedido(s): ") + pedidos + QLatin1Char('.');
+        return false;
+    }
     // The phones and addresses go with their customer, in the same transaction.
     TDbaTransaction transaction;
     if (!transaction.IsActive()) {

@@ -490,6 +490,12 @@ void TFrmPedidoEntregas::ConfirmarEntregas()
     }
     if (!validar())
         return;
+    const QString bloqueio = TDAOPedidos::BloqueioAlteracao(FPedidoID);
+    if (!bloqueio.isEmpty()) {
+        ShowStatus(QString());
+        TQvrDialogs::Error(this, TDAOPedidos::MensagemBloqueio(bloqueio));
+        return;
+    }
     FDMemItems->SetIndexFieldNames(QStringLiteral("NumEntrega;PedidoSequencia"));
     bool concluido = true;
     bool gerou = false;
