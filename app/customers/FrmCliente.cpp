@@ -477,6 +477,9 @@ bool TFrmCliente::SaveRecord()
         return false;
     }
     bool saved = inserting ? clientes.Insert() : clientes.Update();
+    // Orders point to their customer by its document: they follow a corrected one.
+    if (saved && !inserting && !FCliente->GetCnpj().isEmpty() && FCliente->GetCnpj() != cliente.GetCnpj())
+        saved = TDAOPedidos::MudarDocumentoCliente(FCliente->GetCnpj(), cliente.GetCnpj(), &FMessageError);
     saved = saved && writePhone(1, codigo, ui->EdtTelefoneDDD, ui->EdtTelefoneNumero)
         && writePhone(2, codigo, ui->EdtFaxDDD, ui->EdtFaxNumero)
         && writePhone(3, codigo, ui->EdtCelularDDD, ui->EdtCelularNumero);

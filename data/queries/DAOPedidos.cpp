@@ -271,3 +271,11 @@ QString TDAOPedidos::GetPedidosCliente(int ACliente)
         numeros << pedidos->value(0).toString();
     return numeros.join(QStringLiteral(", "));
 }
+
+bool TDAOPedidos::MudarDocumentoCliente(const QString &AAnterior, const QString &ANovo, QString *AError)
+{
+    return TDbaStatement::Write({ QStringLiteral("update PEDIDOS set CNPJ_CLIENTE = ? where CNPJ_CLIENTE = ?"),
+                                    { text(ANovo), text(AAnterior) } },
+               AError)
+        == TDbaStatement::Failure::None;
+}

@@ -48,6 +48,9 @@ public:
     // The numbers of the customer's orders (orders point to it by its document), "57, 60";
     // empty when it has none.
     static QString GetPedidosCliente(int ACliente);
+    // Points the orders of the customer with document AAnterior to its new document, as part
+    // of the caller's transaction; false (AError saying why) when the engine refused it.
+    static bool MudarDocumentoCliente(const QString &AAnterior, const QString &ANovo, QString *AError);
     // "Operação Inválida! " and that reason, for the message of a refused change.
     static QString MensagemBloqueio(const QString &ABloqueio);
 };
