@@ -601,9 +601,10 @@ bool TFrmPedido::ValidateHeader(bool ACheckItems)
     // Above 100 % the order would be worth less than nothing, whatever the representative's limit.
     const bool acimaDoMaximo = ui->EdtPercDesconto->Value() > TLimitesPedido::MaxPercDesconto;
     if (acimaDoMaximo || (desconto > 0 && descMax > 0 && desconto > descMax)) {
-        TQvrDialogs::Warning(this, QStringLiteral("O Desconto Máximo Permitido é de ")
-                                       + percent(descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto)
-                                                             : TLimitesPedido::MaxPercDesconto));
+        TQvrDialogs::Warning(this,
+            QStringLiteral("O Desconto Máximo Permitido é de ")
+                + percent(
+                    descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto) : TLimitesPedido::MaxPercDesconto));
         if (isVisible() && ui->EdtPercDesconto->isEnabled() && ui->PanCabecalho->isEnabled()) {
             ui->EdtPercDesconto->setFocus();
             ui->EdtPercDesconto->selectAll();

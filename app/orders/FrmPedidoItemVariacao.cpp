@@ -425,7 +425,8 @@ bool TfrmPedidoItemVariacao::checkLimits()
             continue;
         QString acima = TLimitesPedido::VerificarQuantidade(quantidade);
         if (acima.isEmpty())
-            acima = TLimitesPedido::VerificarValorUnitario(FDMItems->ValueAt(row, QStringLiteral("ValorUnitario")).toDouble());
+            acima = TLimitesPedido::VerificarValorUnitario(
+                FDMItems->ValueAt(row, QStringLiteral("ValorUnitario")).toDouble());
         if (!acima.isEmpty()) {
             FDMItems->MoveTo(row);
             TQvrDialogs::Error(this, FDMItems->ValueAt(row, kItemID).toString() + QStringLiteral(": ") + acima);

@@ -244,7 +244,8 @@ QString TDAOPedidos::BloqueioAlteracao(int APedidoID)
 {
     TDbaReadScope read;
     std::unique_ptr<QSqlQuery> pedido = TDbaStatement::Open(
-        { QStringLiteral("select QVRADM_SINCRONIZADO, PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"), { APedidoID } });
+        { QStringLiteral("select QVRADM_SINCRONIZADO, PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"),
+            { APedidoID } });
     if (!pedido->next())
         return QString();
     if (pedido->value(0).toInt() == 1)

@@ -454,7 +454,8 @@ TEST_F(CustomerForm, CorrectedDocument_TheCustomersOrdersFollowIt)
 {
     ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) "
                                                           "VALUES ('99.999.999/0001-99', 9, 'MATRIZ', 1)")));
-    for (const auto &[pedido, cnpj] : { std::pair { 57, "11.444.777/0001-61" }, std::pair { 58, "33.400.000/0001-38" } })
+    for (const auto &[pedido, cnpj] :
+        { std::pair { 57, "11.444.777/0001-61" }, std::pair { 58, "33.400.000/0001-38" } })
         ASSERT_TRUE(TDBConnection::ExecCMDMain(
             QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, CNPJ_CLIENTE, CNPJ_FILIAL, STATUS) VALUES (%1, '%2', "
                            "'99.999.999/0001-99', 0)")

@@ -580,7 +580,8 @@ TEST_F(OrdersList, Duplicate_RefusedCustomersGetNoOrderTheOthersDo)
     QTest::mouseClick(child<QPushButton>("BtnDuplicarPedido"), Qt::LeftButton);
     ASSERT_TRUE(duplicar.seen);
     EXPECT_EQ(dialogs.texts(),
-        (QStringList { QStringLiteral("PARADO\nCliente Sem Atividade!"), QStringLiteral("TRAVADO\nCliente Sem Bloqueado!"),
+        (QStringList { QStringLiteral("PARADO\nCliente Sem Atividade!"),
+            QStringLiteral("TRAVADO\nCliente Sem Bloqueado!"),
             QStringLiteral("RESTRITO\nCliente com Restrição!\n\nTitulo(s) Vencidos:\nDUP-9 - 10/01/2026 - 150,50"),
             QStringLiteral("Operação Concluída!") }));
     EXPECT_EQ(generated, (QList<qint64> { 0, first, 0, first + 1 }));

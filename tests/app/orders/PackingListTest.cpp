@@ -1,7 +1,7 @@
-#include "DialogRecorder.h"
-#include "NextModal.h"
 #include "DataSetVirtual.h"
 #include "DbaListPedidos.h"
+#include "DialogRecorder.h"
+#include "NextModal.h"
 #include "OrderDocument.h"
 #include "SmtpTestServer.h"
 #include "FrmPedido.h"
@@ -690,14 +690,15 @@ TEST_F(ConfirmationEmail, Totals_FormPackingListEmailAndExportAgreeToTheCent)
     ASSERT_EQ(dialogs.texts(), QStringList { QStringLiteral("e-mail enviado com sucesso!") });
     const QList<QJsonObject> messages = server.messages();
     ASSERT_EQ(messages.size(), 1);
-    const QString html = messages[0][QStringLiteral("parts")].toArray()[0].toObject()[QStringLiteral("text")].toString();
+    const QString html
+        = messages[0][QStringLiteral("parts")].toArray()[0].toObject()[QStringLiteral("text")].toString();
     EXPECT_TRUE(html.contains(QStringLiteral("R$ 890,10"))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("R$ 850,59"))) << qPrintable(html);
 
     ASSERT_EQ(pdfs().size(), 1);
     const QString text = pdfText(QDir(folder()).filePath(pdfs().constFirst()));
-    for (const QString &expected : { QStringLiteral("R$ 890,10"), QStringLiteral("R$ 44,51 5,00%"),
-             QStringLiteral("Acréscimo:") })
+    for (const QString &expected :
+        { QStringLiteral("R$ 890,10"), QStringLiteral("R$ 44,51 5,00%"), QStringLiteral("Acréscimo:") })
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Acréscimo:\\s+R\\$ 5,00\\n")).match(text).hasMatch());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("TOTAL DO PEDIDO:\\s+R\\$\\s+850,59\\n")).match(text).hasMatch())
@@ -707,10 +708,10 @@ TEST_F(ConfirmationEmail, Totals_FormPackingListEmailAndExportAgreeToTheCent)
     std::unique_ptr<TDataSetVirtual> pendentes = TDbaListPedidos().GetExportarPedidoCds();
     ASSERT_TRUE(pendentes->Locate(QStringLiteral("PEDIDO"), 58));
     const QString xml = TOrderDocument::Build(*pendentes, QStringLiteral("ana"));
-    for (const QString &expected : { QStringLiteral("<percdesconto>5,00</percdesconto>"),
-             QStringLiteral("<totalprodutos>890,10</totalprodutos>"),
-             QStringLiteral("<totaldescontos>44,51</totaldescontos>"),
-             QStringLiteral("<totalpedido>845,59</totalpedido>") })
+    for (const QString &expected :
+        { QStringLiteral("<percdesconto>5,00</percdesconto>"), QStringLiteral("<totalprodutos>890,10</totalprodutos>"),
+            QStringLiteral("<totaldescontos>44,51</totaldescontos>"),
+            QStringLiteral("<totalpedido>845,59</totalpedido>") })
         EXPECT_TRUE(xml.contains(expected)) << qPrintable(expected);
 }
 
