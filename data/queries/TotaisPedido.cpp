@@ -6,14 +6,12 @@ double TTotaisPedido::Centavos(double AValue)
 {
     // The same steps as SqlCentavos, so both give the same double. The engine's round()
     // overflows above 2^63 once scaled: floor() carries any value.
-    const double cents = std::floor(std::floor(std::fabs(AValue) * 100 * 1000000 + 0.5) / 1000000 + 0.5);
-    return AValue < 0 ? -cents / 100 : cents / 100;
+    return std::floor(std::floor(AValue * 100 * 1000000 + 0.5) / 1000000 + 0.5) / 100;
 }
 
 QString TTotaisPedido::SqlCentavos(const QString &AExpression)
 {
-    return QStringLiteral("sign(%1) * floor(floor(abs(%1) * 100 * 1000000 + 0.5) / 1000000 + 0.5) / 100")
-        .arg(AExpression);
+    return QStringLiteral("floor(floor((%1) * 100 * 1000000 + 0.5) / 1000000 + 0.5) / 100").arg(AExpression);
 }
 
 TTotaisPedido TTotaisPedido::Calcular(double AProdutos, double APercDesconto, double AAcrescimo)

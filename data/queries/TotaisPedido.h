@@ -14,8 +14,9 @@ struct TTotaisPedido {
 
     // AProdutos and AAcrescimo are the sums of the order's lines, each line already in cents.
     static TTotaisPedido Calcular(double AProdutos, double APercDesconto, double AAcrescimo);
-    // To the cent, an exact half away from zero; the binary noise of the value (below a
-    // millionth of a cent) is taken off first, so 44.505 counts as the half it is meant to be.
+    // To the cent, an exact half upwards (order figures are never negative); the binary noise
+    // of the value (below a millionth of a cent) is taken off first, so 44.505 counts as the
+    // half it is meant to be.
     static double Centavos(double AValue);
     // The same rounding as SQL over a double expression, as the order views write it.
     static QString SqlCentavos(const QString &AExpression);

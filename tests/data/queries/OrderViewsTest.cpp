@@ -537,7 +537,6 @@ TEST_F(OrderViews, Rounding_TheViewsAndTheProgramAgreeToTheCent)
         {890.10 * 5 / 100, 44.51}, // 44.505, a half once the binary noise is off
         {2.675, 2.68},
         {0.125, 0.13},
-        {-0.125, -0.13},
         {0.1 + 0.2, 0.3},
         {1234567.894999, 1234567.89},
         {6160493771698.8, 6160493771698.8},
