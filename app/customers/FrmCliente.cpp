@@ -2,6 +2,7 @@
 #include "ui_FrmCliente.h"
 
 #include "CharCaseValidator.h"
+#include "DAOPedidos.h"
 #include "DataSetModel.h"
 #include "DataSetVirtual.h"
 #include "DbaClientes.h"
@@ -476,6 +477,9 @@ bool TFrmCliente::SaveRecord()
         return false;
     }
     bool saved = inserting ? clientes.Insert() : clientes.Update();
+    // Orders point to their customer by its document: they follow a corrected one.
+    if (saved && !inserting && !FCliente->GetCnpj().isEmpty() && FCliente->GetCnpj() != cliente.GetCnpj())
+        saved = TDAOPedidos::MudarDocumentoCliente(FCliente->GetCnpj(), cliente.GetCnpj(), &FMessageError);
     saved = saved && writePhone(1, codigo, ui->EdtTelefoneDDD, ui->EdtTelefoneNumero)
         && writePhone(2, codigo, ui->EdtFaxDDD, ui->EdtFaxNumero)
         && writePhone(3, codigo, ui->EdtCelularDDD, ui->EdtCelularNumero);
@@ -522,6 +526,12 @@ bool TFrmCliente::DeleteRecord()
     m_telefones->SetMessageError(QString());
     m_enderecos->SetMessageError(QString());
     FCliente->SetCliente(codigo);
+    // Its orders would lose their customer: name, address and e-mail on every document.
+    const QString pedidos = TDAOPedidos::GetPedidosCliente(codigo);
+    if (!pedidos.isEmpty()) {
+        FMessageError = QStringLiteral("Cliente possui pedido(s): ") + pedidos + QLatin1Char('.');
+        return false;
+    }
     // The phones and addresses go with their customer, in the same transaction.
     TDbaTransaction transaction;
     if (!transaction.IsActive()) {

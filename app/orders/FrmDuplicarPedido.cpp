@@ -1,7 +1,9 @@
 #include "FrmDuplicarPedido.h"
 
+#include "ClienteSituacao.h"
 #include "DataSetModel.h"
 #include "DatabaseError.h"
+#include "DbaClientes.h"
 #include "DbaDuplicarPedido.h"
 #include "DmoPedido.h"
 #include "FrmConsultas.h"
@@ -144,6 +146,21 @@ void TFrmDuplicarPedido::excluirCliente()
     clientes->Delete();
 }
 
+// The order form's checks of its customer, on the customer as stored now.
+bool TFrmDuplicarPedido::podeComprar(const QString &ACnpj, const QString &AFantasia)
+{
+    TObjClientes cliente;
+    TDbaClientes clientes;
+    clientes.SetObject(&cliente);
+    cliente.SetCliente(-1);
+    cliente.SetCnpj(ACnpj);
+    if (ACnpj.trimmed().isEmpty() || !clientes.Select()) {
+        TQvrDialogs::Error(this, AFantasia + QStringLiteral("\nCliente Não Informado(a)"));
+        return false;
+    }
+    return TClienteSituacao::PodeComprar(this, cliente, AFantasia);
+}
+
 void TFrmDuplicarPedido::gerar()
 {
     TMemTable *clientes = Clientes();
@@ -154,6 +171,11 @@ void TFrmDuplicarPedido::gerar()
     TDbaDuplicarPedido duplicar;
     for (int row = 0; row < clientes->RecordCount(); ++row) {
         clientes->MoveTo(row);
+        DbgClientes->selectRow(row);
+        if (!podeComprar(clientes->CurrentValue(0).toString(), clientes->CurrentValue(1).toString())) {
+            QCoreApplication::processEvents();
+            continue;
+        }
         int novo = 0;
         try {
             novo = duplicar.DuplicarPedido(FCodigoPedido, clientes->CurrentValue(0).toString());

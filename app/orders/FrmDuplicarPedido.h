@@ -32,6 +32,7 @@ protected:
 private:
     void selecionarCliente();
     void gerar();
+    bool podeComprar(const QString &ACnpj, const QString &AFantasia);
     void excluirCliente();
 
     int FCodigoPedido = 0;

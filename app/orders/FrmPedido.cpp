@@ -1,6 +1,7 @@
 #include "FrmPedido.h"
 #include "ui_FrmPedido.h"
 
+#include "ClienteSituacao.h"
 #include "DAOPedidos.h"
 #include "DAOProdutos.h"
 #include "DBConnection.h"
@@ -28,6 +29,7 @@
 #include "FrmConsultas.h"
 #include "FrmPedidoItemGrade.h"
 #include "FrmPedidoItemVariacao.h"
+#include "LimitesPedido.h"
 #include "LookupBinding.h"
 #include "MemField.h"
 #include "MemTable.h"
@@ -41,6 +43,7 @@
 #include "QvrDateTime.h"
 #include "QvrDialogs.h"
 #include "RomaneioPedido.h"
+#include "TotaisPedido.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -180,7 +183,8 @@ TFrmPedido::TFrmPedido(QWidget *parent)
     // The lookups open from F1 in their own fields, so the toolbar's Consultar stays away.
     Action(QStringLiteral("ActConsultar"))->setVisible(false);
 
-    ui->EdtPercDesconto->SetDecimals(6);
+    // As many decimals as the stored discount has, so the totals shown are those stored.
+    ui->EdtPercDesconto->SetDecimals(4);
     ui->EdtPercDesconto->SetSuffix(QStringLiteral("%"));
     ui->EdtQtde->SetDecimals(6);
     ui->EdtQtde->SetEmptyWhenZero(true);
@@ -600,8 +604,13 @@ bool TFrmPedido::ValidateHeader(bool ACheckItems)
         return true;
     const double descMax = GetConnection() ? GetConnection()->DescMax() : 0;
     const double desconto = round2(ui->EdtPercDesconto->Value());
-    if (desconto > 0 && descMax > 0 && desconto > descMax) {
-        TQvrDialogs::Warning(this, QStringLiteral("O Desconto Máximo Permitido é de ") + percent(descMax));
+    // Above 100 % the order would be worth less than nothing, whatever the representative's limit.
+    const bool acimaDoMaximo = ui->EdtPercDesconto->Value() > TLimitesPedido::MaxPercDesconto;
+    if (acimaDoMaximo || (desconto > 0 && descMax > 0 && desconto > descMax)) {
+        TQvrDialogs::Warning(this,
+            QStringLiteral("O Desconto Máximo Permitido é de ")
+                + percent(
+                    descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto) : TLimitesPedido::MaxPercDesconto));
         if (isVisible() && ui->EdtPercDesconto->isEnabled() && ui->PanCabecalho->isEnabled()) {
             ui->EdtPercDesconto->setFocus();
             ui->EdtPercDesconto->selectAll();
@@ -637,20 +646,8 @@ bool TFrmPedido::ValidateHeader(bool ACheckItems)
 
 bool TFrmPedido::CheckClienteSituacao()
 {
-    switch (FCliente->GetClienteSituacao()) {
-    case 3:
-        TQvrDialogs::Information(this, QStringLiteral("Cliente com Restrição!\n\n")
-                                           + withLineBreaks(FDbaComm->GetReceberVencidosMsg(FCliente->GetCliente())));
+    if (TClienteSituacao::PodeComprar(this, *FCliente))
         return true;
-    case 4:
-        TQvrDialogs::Information(this, QStringLiteral("Cliente Sem Atividade!"));
-        break;
-    case 5:
-        TQvrDialogs::Information(this, QStringLiteral("Cliente Sem Bloqueado!"));
-        break;
-    default:
-        return true;
-    }
     FCliente->Default();
     ui->EdtCliente->clear();
     return false;
@@ -763,6 +760,14 @@ bool TFrmPedido::DeleteRecord()
         return false;
     }
     const int origem = TDAOPedidos::GetPedidoOrigem(pedido);
+    // The lines would go back into an order the back office may hold already.
+    const QString bloqueioOrigem = origem > 0 ? TDAOPedidos::BloqueioAlteracao(origem) : QString();
+    if (!bloqueioOrigem.isEmpty()) {
+        FMessageError = QStringLiteral("Operação Inválida! As linhas desta entrega voltariam ao Pedido Nº %1: %2")
+                            .arg(origem)
+                            .arg(bloqueioOrigem);
+        return false;
+    }
     if (origem > 0 && !TDAOPedidos::DevolverItensEntrega(pedido, origem, &FMessageError))
         return false;
     FPedido->Default();
@@ -946,6 +951,21 @@ void TFrmPedido::ConfirmItem(int ASequencia)
         ui->EdtQtde->selectAll();
         return;
     }
+    const QString quantidadeAcima = TLimitesPedido::VerificarQuantidade(ui->EdtQtde->Value());
+    if (!quantidadeAcima.isEmpty()) {
+        TQvrDialogs::Error(this, quantidadeAcima);
+        // A sized line's quantity is the sum of its sizes, changed in its dialog.
+        if (!ui->EdtQtde->isReadOnly()) {
+            ui->EdtQtde->setFocus();
+            ui->EdtQtde->selectAll();
+        }
+        return;
+    }
+    const QString precoAcima = TLimitesPedido::VerificarValorUnitario(ui->EdtValorUnitario->Value());
+    if (!precoAcima.isEmpty()) {
+        TQvrDialogs::Error(this, precoAcima);
+        return;
+    }
     if (ui->EdtValorUnitario->isEnabled()) {
         const double descMax = GetConnection() ? GetConnection()->DescMax() : 0;
         const double price = ui->EdtValorUnitario->Value();
@@ -1099,8 +1119,12 @@ void TFrmPedido::UpdateTotals(bool ACheckCredit)
     double liquido = 0;
     double acrescimo = 0;
     TDAOPedidos::Totais(pedido, itens, quantidade, totalProdutos, desconto, liquido, acrescimo);
-    desconto = totalProdutos * ui->EdtPercDesconto->Value() * 0.01;
-    liquido = totalProdutos + acrescimo - desconto;
+    // The discount as typed, not yet stored; the parts in cents add up to the total shown.
+    const TTotaisPedido totais = TTotaisPedido::Calcular(totalProdutos, ui->EdtPercDesconto->Value(), acrescimo);
+    totalProdutos = totais.Produtos;
+    desconto = totais.Desconto;
+    acrescimo = totais.Acrescimo;
+    liquido = totais.Liquido;
 
     ui->EdtTotalItens->setText(quantity(itens));
     ui->EdtQuantidadeItens->setText(quantity(quantidade));

@@ -483,6 +483,13 @@ bool TFrmPedidoEntregas::validar()
 void TFrmPedidoEntregas::ConfirmarEntregas()
 {
     ShowStatus(QStringLiteral("Gerando Entregas. Aguarde..."));
+    // Before anything else: the back office may hold the order whole already.
+    const QString bloqueio = TDAOPedidos::BloqueioAlteracao(FPedidoID);
+    if (!bloqueio.isEmpty()) {
+        ShowStatus(QString());
+        TQvrDialogs::Error(this, TDAOPedidos::MensagemBloqueio(bloqueio));
+        return;
+    }
     if (FDMemItems->IsEmpty()) {
         ShowStatus(QString());
         TQvrDialogs::Warning(this, QStringLiteral("Pedido sem itens para dividir em entregas."));

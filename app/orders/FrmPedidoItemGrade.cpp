@@ -5,6 +5,7 @@
 #include "DbaListPedidos.h"
 #include "DisplayFormat.h"
 #include "DmoPedido.h"
+#include "LimitesPedido.h"
 #include "MemField.h"
 #include "MemTable.h"
 #include "QtdeGridEditor.h"
@@ -193,6 +194,13 @@ void TFrmPedidoItemGrade::Confirm()
     const double total = aggregate(QStringLiteral("QUANTIDADE_TOTAL"));
     if (total <= 0) {
         TQvrDialogs::Error(this, QStringLiteral("Quantidade não informada!"));
+        m_editor->FocusQuantity();
+        return;
+    }
+    // The line's quantity is the sum of its sizes.
+    const QString acima = TLimitesPedido::VerificarQuantidade(total);
+    if (!acima.isEmpty()) {
+        TQvrDialogs::Error(this, acima);
         m_editor->FocusQuantity();
         return;
     }

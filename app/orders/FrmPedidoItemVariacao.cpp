@@ -11,6 +11,7 @@
 #include "DbaTransaction.h"
 #include "DisplayFormat.h"
 #include "DmoPedido.h"
+#include "LimitesPedido.h"
 #include "MemField.h"
 #include "MemTable.h"
 #include "QtdeGridEditor.h"
@@ -416,6 +417,27 @@ bool TfrmPedidoItemVariacao::checkNotices()
     return true;
 }
 
+// Each colour becomes a line: its quantity (the sum of its sizes) and price must fit one.
+bool TfrmPedidoItemVariacao::checkLimits()
+{
+    for (int row = 0; row < FDMItems->RecordCount(); ++row) {
+        const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
+        if (quantidade <= 0)
+            continue;
+        QString acima = TLimitesPedido::VerificarQuantidade(quantidade);
+        if (acima.isEmpty())
+            acima = TLimitesPedido::VerificarValorUnitario(
+                FDMItems->ValueAt(row, QStringLiteral("ValorUnitario")).toDouble());
+        if (!acima.isEmpty()) {
+            FDMItems->MoveTo(row);
+            TQvrDialogs::Error(this, FDMItems->ValueAt(row, kItemID).toString() + QStringLiteral(": ") + acima);
+            m_editor->FocusQuantity();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TfrmPedidoItemVariacao::checkStock()
 {
     if (FGerenciaEstoque != 0)
@@ -445,7 +467,7 @@ void TfrmPedidoItemVariacao::Confirm()
 {
     SetFormModalResult(QDialog::Rejected);
     FDMItemsVar->CheckBrowseMode();
-    if (!checkNotices() || !checkStock())
+    if (!checkLimits() || !checkNotices() || !checkStock())
         return;
 
     TDmoPedido *dmo = TDmoPedido::Instance();

@@ -62,6 +62,7 @@ private:
     void addToSoma(const QString &ATamanho, double AQuantidade);
     double aggregate(const QString &AName) const;
     bool checkNotices();
+    bool checkLimits();
     bool checkStock();
     // One colour's line and sizes, in one transaction; false (AError saying why) when nothing was stored.
     bool writeColour(int ARow, int &ASequencia, QString &AError);

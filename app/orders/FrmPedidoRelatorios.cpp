@@ -1,5 +1,6 @@
 #include "FrmPedidoRelatorios.h"
 
+#include "DAOPedidos.h"
 #include "DataSetModel.h"
 #include "DataSetVirtual.h"
 #include "DbaCommon.h"
@@ -303,7 +304,8 @@ void TFrmPedidoRelatorios::Filter()
     EdtTotalProdutos->setText(TDisplayFormat::FormatFloat(money, totais.TotalProdutos));
     EdtTotalDescontos->setText(TDisplayFormat::FormatFloat(money, totais.TotalDescontos));
     EdtPercentualDescontos->setText(TDisplayFormat::FormatFloat(money, totais.MediaPercentualDescontos));
-    EdtTotalPedidos->setText(TDisplayFormat::FormatFloat(money, totais.TotalPedido));
+    // The sum of the "Total Pedido" column, surcharges included.
+    EdtTotalPedidos->setText(TDisplayFormat::FormatFloat(money, totais.TotalPedidoLiquido));
     if (m_model->rowCount() > 0)
         DbgLancamentos()->selectRow(0);
 }
@@ -351,9 +353,10 @@ void TFrmPedidoRelatorios::gerarEntregas()
     if (!checkSelected())
         return;
     const int pedido = PedidoSelecionado();
-    const int row = DbgLancamentos()->currentIndex().row();
-    if (m_pedidos->ValueAt(row, QStringLiteral("QVRADM_SINCRONIZADO")).toInt() == 1) {
-        TQvrDialogs::Error(this, QStringLiteral("Operação Inválida! ") + QStringLiteral("Pedido Sincronizado!"));
+    // The stored order decides, by the rule every change of an order follows.
+    const QString bloqueio = TDAOPedidos::BloqueioAlteracao(pedido);
+    if (!bloqueio.isEmpty()) {
+        TQvrDialogs::Error(this, TDAOPedidos::MensagemBloqueio(bloqueio));
         return;
     }
     TFrmPedidoEntregas::ShowForm(this, pedido);

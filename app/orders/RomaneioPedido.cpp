@@ -7,6 +7,7 @@
 #include "MemField.h"
 #include "QVRIOUtils.h"
 #include "QvrDateTime.h"
+#include "TotaisPedido.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -433,12 +434,15 @@ void Report::addSummary(TDataSetVirtual &pedido)
     const double line = lineHeight(bold) + mm(0.5);
     const QStringList labels { QStringLiteral("Total Produtos:"), QStringLiteral("Desconto:"),
         QStringLiteral("Acréscimo:"), QStringLiteral("TOTAL DO PEDIDO:") };
+    // The figures of the order form, computed the same way.
+    const TTotaisPedido totaisPedido
+        = TTotaisPedido::Calcular(value("TOTAL_PRODUTOS"), value("PER_DESC"), value("TOTAL_ACRESCIMO"));
     const QStringList values {
-        QStringLiteral("R$ ") + number2(value("TOTAL_PRODUTOS")),
-        QStringLiteral("R$ ") + number2(value("TOTAL_DESCONTOS")) + QLatin1Char(' ') + number2(value("PER_DESC"))
+        QStringLiteral("R$ ") + number2(totaisPedido.Produtos),
+        QStringLiteral("R$ ") + number2(totaisPedido.Desconto) + QLatin1Char(' ') + number2(value("PER_DESC"))
             + QLatin1Char('%'),
-        QStringLiteral("R$ ") + number2(value("TOTAL_ACRESCIMO")),
-        QStringLiteral("R$  ") + number2(value("TOTAL_PEDIDO") + value("TOTAL_ACRESCIMO")),
+        QStringLiteral("R$ ") + number2(totaisPedido.Acrescimo),
+        QStringLiteral("R$  ") + number2(totaisPedido.Liquido),
     };
     const double quantidadeTotal = value("QUANTIDADE_TOTAL");
     const QString totais = QStringLiteral("Qtde Total: ")

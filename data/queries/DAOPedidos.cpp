@@ -6,6 +6,7 @@
 #include "DbaReadScope.h"
 #include "DbaTransaction.h"
 #include "LookupBinding.h"
+#include "TotaisPedido.h"
 
 #include <QSqlRecord>
 #include <QStringList>
@@ -121,10 +122,12 @@ void TDAOPedidos::Totais(int APedidoID, int &ANumItens, double &AQtdeItens, doub
         return;
 
     TDbaReadScope read;
+    // Each line counts as shown, in cents, and in doubles: no stored value overflows the sums.
     std::unique_ptr<QSqlQuery> items = TDbaStatement::Open(
-        { QStringLiteral("select  count(PEI.SEQUENCIA),  sum(PEI.QUANTIDADE),  sum(PEI.VALOR_TOTAL),"
+        { QStringLiteral("select  count(PEI.SEQUENCIA),  sum(cast(PEI.QUANTIDADE as double precision)),  sum(%1),"
                          "  sum(PEI.TOTAL_ACRESCIMO) from VWS_PEDIDOS_ITENS PEI where PEI.PEDIDO = ?"
-                         " group by PEI.PEDIDO"),
+                         " group by PEI.PEDIDO")
+                .arg(TTotaisPedido::SqlCentavos(QStringLiteral("cast(PEI.VALOR_TOTAL as double precision)"))),
             { APedidoID } });
     if (items->next()) {
         ANumItens = items->value(0).toInt();
@@ -136,8 +139,11 @@ void TDAOPedidos::Totais(int APedidoID, int &ANumItens, double &AQtdeItens, doub
         { QStringLiteral("select PE.PER_DESC from PEDIDOS PE"
                          " where PE.PEDIDO = ? order by PE.PEDIDO"),
             { APedidoID } }).toDouble();
-    ADesconto = percent > 0 ? percent * ATotalItens * 0.01 : 0;
-    ATotalLiquido = ATotalItens + ATotalAcrescimo - ADesconto;
+    const TTotaisPedido totais = TTotaisPedido::Calcular(ATotalItens, percent, ATotalAcrescimo);
+    ATotalItens = totais.Produtos;
+    ATotalAcrescimo = totais.Acrescimo;
+    ADesconto = totais.Desconto;
+    ATotalLiquido = totais.Liquido;
 }
 
 bool TDAOPedidos::RecalularTabelaPreco(int APedidoID, int ATabela)
@@ -232,4 +238,45 @@ bool TDAOPedidos::DevolverItensEntrega(int APedidoEntrega, int APedidoOrigem, QS
         return false;
     }
     return true;
+}
+
+QString TDAOPedidos::BloqueioAlteracao(int APedidoID)
+{
+    TDbaReadScope read;
+    std::unique_ptr<QSqlQuery> pedido = TDbaStatement::Open(
+        { QStringLiteral("select QVRADM_SINCRONIZADO, PEDIDO_HASH_CODE from PEDIDOS where PEDIDO = ?"),
+            { APedidoID } });
+    if (!pedido->next())
+        return QString();
+    if (pedido->value(0).toInt() == 1)
+        return QStringLiteral("Pedido Sincronizado!");
+    if (!TDbaStatement::Text(pedido->value(1)).isEmpty())
+        return QStringLiteral("Pedido Enviado, Aguardando Confirmação do Quivero Administrativo!");
+    return QString();
+}
+
+QString TDAOPedidos::MensagemBloqueio(const QString &ABloqueio)
+{
+    return QStringLiteral("Operação Inválida! ") + ABloqueio;
+}
+
+QString TDAOPedidos::GetPedidosCliente(int ACliente)
+{
+    TDbaReadScope read;
+    std::unique_ptr<QSqlQuery> pedidos = TDbaStatement::Open(
+        { QStringLiteral("select PE.PEDIDO from PEDIDOS PE inner join CLIENTES CL on (CL.CNPJ = PE.CNPJ_CLIENTE)"
+                         " where CL.CLIENTE = ? order by PE.PEDIDO"),
+            { ACliente } });
+    QStringList numeros;
+    while (pedidos->next())
+        numeros << pedidos->value(0).toString();
+    return numeros.join(QStringLiteral(", "));
+}
+
+bool TDAOPedidos::MudarDocumentoCliente(const QString &AAnterior, const QString &ANovo, QString *AError)
+{
+    return TDbaStatement::Write({ QStringLiteral("update PEDIDOS set CNPJ_CLIENTE = ? where CNPJ_CLIENTE = ?"),
+                                    { text(ANovo), text(AAnterior) } },
+               AError)
+        == TDbaStatement::Failure::None;
 }

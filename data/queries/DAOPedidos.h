@@ -20,7 +20,8 @@ public:
     // That item's sequence and quantity: -1 and 0 when the order does not hold the product.
     static void GetPedidoItem(int APedidoID, const QString &AItemID, int &ASequencia, double &AQuantidade);
     // The order's figures; all 0 for order numbers up to 0. The discount is the
-    // header's percentage of the items' total; the surcharge is never discounted.
+    // header's percentage of the items' total; the surcharge is never discounted. The
+    // money figures are in cents and add up (TTotaisPedido).
     static void Totais(int APedidoID, int &ANumItens, double &AQtdeItens, double &ATotalItens, double &ADesconto,
         double &ATotalLiquido, double &ATotalAcrescimo);
     // Gives the order another price table and reprices its items from it. False
@@ -39,4 +40,17 @@ public:
     // last line, with their sizes and surcharges, and removes the link. One part of the
     // caller's transaction; false (AError saying why) when a statement failed.
     static bool DevolverItensEntrega(int APedidoEntrega, int APedidoOrigem, QString *AError);
+    // Why the order and its lines may no longer change: "Pedido Sincronizado!" once the back
+    // office accepted it, "Pedido Enviado, Aguardando Confirmação do Quivero Administrativo!"
+    // while its upload awaits the answer (its code is stored: the back office may hold it already). Empty when it
+    // may change, and for an order that does not exist.
+    static QString BloqueioAlteracao(int APedidoID);
+    // The numbers of the customer's orders (orders point to it by its document), "57, 60";
+    // empty when it has none.
+    static QString GetPedidosCliente(int ACliente);
+    // Points the orders of the customer with document AAnterior to its new document, as part
+    // of the caller's transaction; false (AError saying why) when the engine refused it.
+    static bool MudarDocumentoCliente(const QString &AAnterior, const QString &ANovo, QString *AError);
+    // "Operação Inválida! " and that reason, for the message of a refused change.
+    static QString MensagemBloqueio(const QString &ABloqueio);
 };

@@ -168,6 +168,7 @@ constexpr std::pair<const char *, const char *> kListaTotals[] = {
     { "TOTAL_PRODUTOS", "SOMA_TOTAL_PRODUTOS" },
     { "TOTAL_DESCONTOS", "SOMA_TOTAL_DESCONTOS" },
     { "TOTAL_PEDIDO", "SOMA_TOTAL_PEDIDO" },
+    { "( coalesce(TOTAL_PEDIDO,0) + coalesce(TOTAL_ACRESCIMO,0) )", "SOMA_TOTAL_PEDIDO_LIQUIDO" },
     { "QUANTIDADE_TOTAL", "SOMA_QUANTIDADE_TOTAL" },
     { "QUANTIDADE_ITENS", "SOMA_QUANTIDADE_ITENS" },
 };
@@ -313,6 +314,7 @@ TVwsPedidosTotais TDbaListPedidos::GetPedidosTotais(const TDbaFilterPedido &Filt
     add(QStringLiteral("  sum(TOTAL_PRODUTOS) as TOTAL_PRODUTOS"));
     add(QStringLiteral(" ,sum(TOTAL_DESCONTOS) as TOTAL_DESCONTOS"));
     add(QStringLiteral(" ,sum(TOTAL_PEDIDO) as TOTAL_PEDIDO"));
+    add(QStringLiteral(" ,sum( coalesce(TOTAL_PEDIDO,0) + coalesce(TOTAL_ACRESCIMO,0) ) as TOTAL_PEDIDO_LIQUIDO"));
     add(QStringLiteral(" ,sum(QUANTIDADE_TOTAL) as QUANTIDADE_TOTAL"));
     add(QStringLiteral(" ,sum(QUANTIDADE_ITENS) as QUANTIDADE_ITENS"));
     add(QStringLiteral("from VWS_PEDIDOS"));
@@ -329,6 +331,7 @@ TVwsPedidosTotais TDbaListPedidos::GetPedidosTotais(const TDbaFilterPedido &Filt
         totais.TotalProdutos = sum("TOTAL_PRODUTOS");
         totais.TotalDescontos = sum("TOTAL_DESCONTOS");
         totais.TotalPedido = sum("TOTAL_PEDIDO");
+        totais.TotalPedidoLiquido = sum("TOTAL_PEDIDO_LIQUIDO");
         totais.Quantidade = sum("QUANTIDADE_TOTAL");
         totais.Itens = sum("QUANTIDADE_ITENS");
     }
@@ -364,6 +367,7 @@ TPedidosLista TDbaListPedidos::GetPedidosLista(const TDbaFilterPedido &FilterPed
         lista.Totais.TotalProdutos = total("SOMA_TOTAL_PRODUTOS");
         lista.Totais.TotalDescontos = total("SOMA_TOTAL_DESCONTOS");
         lista.Totais.TotalPedido = total("SOMA_TOTAL_PEDIDO");
+        lista.Totais.TotalPedidoLiquido = total("SOMA_TOTAL_PEDIDO_LIQUIDO");
         lista.Totais.Quantidade = total("SOMA_QUANTIDADE_TOTAL");
         lista.Totais.Itens = total("SOMA_QUANTIDADE_ITENS");
     }

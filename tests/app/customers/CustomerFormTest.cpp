@@ -506,6 +506,55 @@ TEST_F(CustomerForm, ExistingCustomer_ChangedKeepsBackOfficeValuesThenDeletedWit
     EXPECT_EQ(storedCustomer(13), customer13);
 }
 
+TEST_F(CustomerForm, CustomerWithOrders_DeletionRefusedNamingThemAndNothingGoes)
+{
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) "
+                                                          "VALUES ('99.999.999/0001-99', 9, 'MATRIZ', 1)")));
+    // Orders point to their customer by its document; 58 is another customer's.
+    for (const auto &[pedido, cnpj] : { std::pair { 60, "11.444.777/0001-61" }, std::pair { 57, "11.444.777/0001-61" },
+             std::pair { 58, "33.400.000/0001-38" } })
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(
+            QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, CNPJ_CLIENTE, CNPJ_FILIAL, STATUS) VALUES (%1, '%2', "
+                           "'99.999.999/0001-99', 0)")
+                .arg(pedido)
+                .arg(QLatin1String(cnpj))));
+    const QStringList customer12 = storedCustomer(12);
+    TFrmCliente form;
+    showActive(form);
+    openCustomer(form, 12);
+    pressOnFocus(Qt::Key_F3);
+    ASSERT_EQ(dialogs.requests.size(), 2) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(dialogs.requests.at(0).text, QStringLiteral("Excluir o(a) \"Cliente\""));
+    EXPECT_EQ(dialogs.requests.at(1).kind, TQvrDialogs::Kind::Error);
+    EXPECT_EQ(dialogs.requests.at(1).text, QStringLiteral("Cliente possui pedido(s): 57, 60."));
+    EXPECT_EQ(form.State(), TStatePersistent::stUpdate) << "the customer stays on the screen";
+    EXPECT_EQ(storedCustomer(12), customer12) << "customer, phones and addresses kept";
+}
+
+TEST_F(CustomerForm, CorrectedDocument_TheCustomersOrdersFollowIt)
+{
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO FILIAIS (CNPJ_FILIAL, FILIAL, FANTASIA, ATIVO) "
+                                                          "VALUES ('99.999.999/0001-99', 9, 'MATRIZ', 1)")));
+    for (const auto &[pedido, cnpj] :
+        { std::pair { 57, "11.444.777/0001-61" }, std::pair { 58, "33.400.000/0001-38" } })
+        ASSERT_TRUE(TDBConnection::ExecCMDMain(
+            QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, CNPJ_CLIENTE, CNPJ_FILIAL, STATUS) VALUES (%1, '%2', "
+                           "'99.999.999/0001-99', 0)")
+                .arg(pedido)
+                .arg(QLatin1String(cnpj))));
+    TFrmCliente form;
+    showActive(form);
+    openCustomer(form, 12);
+    fill(&form, QStringLiteral("EdtCnpj"), QStringLiteral("11222333000181"));
+    pressOnFocus(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CNPJ FROM CLIENTES WHERE CLIENTE = 12")),
+        QStringList { QStringLiteral("11.222.333/0001-81") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT PEDIDO, CNPJ_CLIENTE FROM PEDIDOS ORDER BY PEDIDO")),
+        (QStringList { QStringLiteral("57|11.222.333/0001-81"), QStringLiteral("58|33.400.000/0001-38") }))
+        << "the other customer's order stays with it";
+}
+
 TEST_F(CustomerForm, NewCustomer_SavedWithSituation1ZeroLimitsAndTheCodeTakenAtSave)
 {
     TFrmCliente form;

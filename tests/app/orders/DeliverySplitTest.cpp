@@ -88,13 +88,13 @@ protected:
     static void exec(const QString &sql) { ASSERT_TRUE(TDBConnection::ExecCMDMain(sql)) << qPrintable(sql); }
     static int number(const QString &sql) { return TDBConnection::GetCMDInt32(sql); }
 
-    // An order already sent (its code stored) with one line per value, each with two size rows.
+    // An order still to be sent with one line per value, each with two size rows.
     static void insertOrder(int pedido, const QList<double> &valores)
     {
         exec(QStringLiteral(
             "INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, PER_DESC, QVRADM_SINCRONIZADO, "
             "CNPJ_FILIAL, STATUS, PEDIDO_HASH_CODE) VALUES (%1, '2030-03-01', '%2', "
-            "'11.222.333/0001-81', 0, 0, '11.111.111/0001-11', 0, 'HASH%1')")
+            "'11.222.333/0001-81', 0, 0, '11.111.111/0001-11', 0, null)")
                  .arg(pedido)
                  .arg(kEntrega.toString(Qt::ISODate)));
         int sequencia = 0;
@@ -398,7 +398,7 @@ TEST_F(DeliverySplit, Confirm_ThreeDeliveriesMakeTwoLinkedOrders)
             2);
         EXPECT_EQ(
             number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE WHERE PEDIDO = %1").arg(g.pedido)), 4);
-        // A delivery is a new order to send, not the origin's sent copy.
+        // A delivery is a new order to send, with no code of its own yet.
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO = %1 AND PEDIDO_HASH_CODE IS NULL "
                                         "AND QVRADM_SINCRONIZADO = 0 AND CNPJ_CLIENTE = '11.222.333/0001-81'")
                              .arg(g.pedido)),
@@ -441,6 +441,39 @@ TEST_F(DeliverySplit, Confirm_FailureInsideADeliveryLeavesBothOrdersAsBefore)
     EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Operação Concluída Com Sucesso!") });
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 2);
+}
+
+TEST_F(DeliverySplit, Confirm_RefusedForAnOrderSentOrSynchronized)
+{
+    struct Case {
+        const char *name;
+        const char *state;
+        QString message;
+    };
+    const Case cases[] = {
+        { "sent, awaiting the answer", "PEDIDO_HASH_CODE = 'HASH100'",
+            QStringLiteral("Operação Inválida! Pedido Enviado, Aguardando Confirmação do Quivero Administrativo!") },
+        { "synchronized", "QVRADM_SINCRONIZADO = 1", QStringLiteral("Operação Inválida! Pedido Sincronizado!") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        insertOrder(100, { 100, 100, 100, 100 });
+        exec(QStringLiteral("UPDATE PEDIDOS SET %1 WHERE PEDIDO = 100").arg(QLatin1String(c.state)));
+        open(100);
+        DialogRecorder dialogs;
+        confirm();
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests.at(0).kind, TQvrDialogs::Kind::Error);
+        EXPECT_EQ(dialogs.requests.at(0).text, c.message);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 1);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = 100")), 4);
+        EXPECT_EQ(TDBConnection::GetCMDStr(QStringLiteral("SELECT ENTREGA FROM PEDIDOS WHERE PEDIDO = 100")).left(10),
+            kEntrega.toString(Qt::ISODate));
+        tester.reset();
+        form.reset();
+        exec(QStringLiteral("DELETE FROM PEDIDOS"));
+    }
 }
 
 TEST_F(DeliverySplit, OrderWithoutLinesOrGone_NothingWritten)

@@ -230,6 +230,40 @@ TEST_F(ItemDialogs, SizeDialog_ByKeysOnly_StoresEverySizeTheTotalAndTheSurcharge
     EXPECT_EQ(ui()->EdtTotalAcrescimos->text(), QStringLiteral("0,00"));
 }
 
+TEST_F(ItemDialogs, Limits_ALineAboveTheLargestQuantityIsRefusedInItsDialog)
+{
+    exec(QStringLiteral("UPDATE PRODUTOS SET GESTOR_ESTOQUE = 1 WHERE PRODUTO = 'TENIS'"));
+    const QString limite = QStringLiteral("Quantidade Acima do Limite! A Quantidade Máxima por Item é 999.999.");
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    // Sizes within the limit each, but not together: the line is their sum.
+    enterProduct(QStringLiteral("TENIS"), [&](QWidget *window) {
+        type(QStringLiteral("600000"));
+        press(Qt::Key_Down);
+        type(QStringLiteral("400000"));
+        press(Qt::Key_F2);
+        EXPECT_EQ(dialogs.texts(), QStringList { limite });
+        EXPECT_TRUE(window->isVisible()) << "the quantities are there to be mended";
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("399999"));
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    const int pedido = form->PedidoNumber();
+    EXPECT_EQ(number(QStringLiteral("select QUANTIDADE from PEDIDOS_ITENS where PEDIDO = %1").arg(pedido)), 999999);
+
+    // A colour is a line too.
+    dialogs.requests.clear();
+    enterProduct(QStringLiteral("JAQUETA"), [&](QWidget *window) {
+        type(QStringLiteral("1000000")); // AZ / P
+        press(Qt::Key_F2);
+        EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("JAQUETA-AZ: ") + limite });
+        EXPECT_TRUE(window->isVisible());
+        press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = %1").arg(pedido)), 1);
+}
+
 TEST_F(ItemDialogs, SizeDialog_StockLimitsOnlyProductsSoldFromStock)
 {
     struct Case {

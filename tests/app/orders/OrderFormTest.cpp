@@ -3,6 +3,7 @@
 #include "DbaListConfiguracoes.h"
 #include "DmoPedido.h"
 #include "FrmPedido.h"
+#include "FrmPedidoRelatorios.h"
 #include "MemField.h"
 #include "MemTable.h"
 #include "NextModal.h"
@@ -504,6 +505,84 @@ TEST_F(OrderForm, UnitPrice_BelowTheTablePriceOnlyWithinDescMax)
               QStringLiteral("55.0000"));
 }
 
+TEST_F(OrderForm, Limits_RefusedSayingTheLimitAndTheLargestOrderIsListed)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+    connection.SetDescMax(0);
+    struct Case
+    {
+        const char *quantity;
+        const char *price;
+        const char *message; // empty: stored
+    };
+    const Case cases[] = {
+        {"1000000", "50", "Quantidade Acima do Limite! A Quantidade Máxima por Item é 999.999."},
+        {"999999", "1000000", "Preço Unitário Acima do Limite! O Preço Máximo é R$ 999.999,99."},
+        {"999999", "999999,99", ""},
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    fillHeader();
+    for (const Case &c : cases) {
+        dialogs.requests.clear();
+        ui()->EdtCodigoProduto->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("CAMISETA"));
+        press(Qt::Key_Return);
+        ui()->EdtValorUnitario->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(c.price));
+        ui()->EdtQtde->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(c.quantity));
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.quantity << c.price;
+        if (!dialogs.requests.isEmpty()) {
+            EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
+        }
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), QByteArray(c.message).isEmpty() ? 1 : 0);
+    }
+
+    // The discount: up to 100 % even without a personal limit, with the decimals it is stored with.
+    dialogs.requests.clear();
+    ui()->EdtPercDesconto->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("100,01"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O Desconto Máximo Permitido é de 100%")});
+    EXPECT_EQ(focus(), ui()->EdtPercDesconto);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("12,50001"));
+    EXPECT_EQ(ui()->EdtPercDesconto->text(), QStringLiteral("12,5000"));
+    dialogs.requests.clear();
+    press(Qt::Key_Return);
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("999.998.990.000,01"));
+    EXPECT_EQ(ui()->EdtTotalDescontos->text(), QStringLiteral("124.999.873.750,00"));
+    EXPECT_EQ(ui()->EdtTotalPedido->text(), QStringLiteral("874.999.116.250,01"));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(text(QStringLiteral("select cast(PER_DESC as varchar(20)) || '/' || cast(VALOR_TOTAL as varchar(30)) "
+                                  "from PEDIDOS join PEDIDOS_ITENS using (PEDIDO)")),
+              QStringLiteral("12.5000/999998990000.0100"));
+    form->close();
+    form.reset();
+
+    // The list reads it as the form showed it.
+    TFrmPedidoRelatorios list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    QAbstractItemModel *model = list.DbgLancamentos()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 9).data().toString(), QStringLiteral("999.998.990.000,01"));
+    EXPECT_EQ(model->index(0, 11).data().toString(), QStringLiteral("874.999.116.250,01"));
+    EXPECT_EQ(model->index(0, 12).data().toString(), QStringLiteral("124.999.873.750,00"));
+    EXPECT_EQ(list.findChild<QLineEdit *>(QStringLiteral("EdtTotalPedidos"))->text(),
+              QStringLiteral("874.999.116.250,01"));
+}
+
 TEST_F(OrderForm, ProductEntry_NoticesInactiveUnknownAndSizedProducts)
 {
     struct Case
@@ -686,6 +765,20 @@ TEST_F(OrderForm, SynchronizedOrder_IsReadOnlyAndLinesAreNotDeleted)
     EXPECT_FALSE(form->Action(QStringLiteral("ActSalvar"))->isEnabled());
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabSincronizado"))->text(),
               QStringLiteral("Envio aguardando confirmação"));
+    // Neither its lines, nor its deletion, nor the approval box.
+    EXPECT_FALSE(ui()->PanProdutos->isVisible());
+    EXPECT_FALSE(form->Action(QStringLiteral("ActExcluir"))->isEnabled());
+    EXPECT_FALSE(ui()->CbkAguardaAprovacao->isEnabled());
+    for (const char *name : {"PmnItensAlterar", "PmnItensExcluir"})
+        EXPECT_FALSE(form->findChild<QAction *>(QLatin1String(name))->isEnabled()) << name;
+    ui()->DbgProdutos->setFocus();
+    ui()->DbgProdutos->selectRow(0);
+    press(Qt::Key_Delete);
+    press(Qt::Key_F3);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 61")), 1);
+    EXPECT_EQ(number(QStringLiteral("select STATUS from PEDIDOS where PEDIDO = 61")), 0);
 }
 
 TEST_F(OrderForm, Deletion_RefusedWithDeliveriesAndADeliveryGivesItsLinesBack)
@@ -724,6 +817,43 @@ TEST_F(OrderForm, Deletion_RefusedWithDeliveriesAndADeliveryGivesItsLinesBack)
                                   "varchar(20)) from PEDIDOS_ITENS_GRADE where PEDIDO = 100 and SEQUENCIA = 9")),
               QStringLiteral("2.0000/1.5000"))
         << "the sizes and their surcharge go back with the line";
+}
+
+TEST_F(OrderForm, Deletion_OfADeliveryWhoseOrderWasSentIsRefusedSayingWhy)
+{
+    struct Case {
+        const char *name;
+        const char *state;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "sent, awaiting the answer", "PEDIDO_HASH_CODE = 'abc'",
+            QStringLiteral("Pedido Enviado, Aguardando Confirmação do Quivero Administrativo!") },
+        { "synchronized", "QVRADM_SINCRONIZADO = 1", QStringLiteral("Pedido Sincronizado!") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeOrder(100, 0, 0, 1);
+        storeOrder(121, 0, 0, 2);
+        exec(QStringLiteral("INSERT INTO PEDIDOS_DIVISAO (PEDIDO_ORIGEM, PEDIDO_DESTINO) VALUES (100, 121)"));
+        exec(QStringLiteral("UPDATE PEDIDOS SET %1 WHERE PEDIDO = 100").arg(QLatin1String(c.state)));
+        DialogRecorder dialogs;
+        open(121);
+        press(Qt::Key_F3);
+        ASSERT_EQ(dialogs.requests.size(), 2) << "the question and the refusal";
+        EXPECT_EQ(dialogs.requests.at(1).kind, TQvrDialogs::Kind::Error);
+        EXPECT_EQ(dialogs.requests.at(1).text,
+            QStringLiteral("Operação Inválida! As linhas desta entrega voltariam ao Pedido Nº 100: ") + c.reason);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 121")), 1);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 121")), 2);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PEDIDO = 100")), 1);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_DIVISAO")), 1);
+        EXPECT_EQ(form->State(), TStatePersistent::stUpdate);
+        form->close();
+        form.reset();
+        exec(QStringLiteral("DELETE FROM PEDIDOS_DIVISAO"));
+        exec(QStringLiteral("DELETE FROM PEDIDOS"));
+    }
 }
 
 TEST_F(OrderForm, Deletion_OfADeliveryThatFailsHalfwayChangesNothing)

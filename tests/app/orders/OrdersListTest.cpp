@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -264,11 +265,65 @@ TEST_F(OrdersList, Grid_StatusColoursSyncMarkAndTotals)
     EXPECT_EQ(model->index(rowOf(103), 11).data().toString(), QStringLiteral("135,00"));
     EXPECT_TRUE(grid()->isColumnHidden(18));
 
-    // 100 + 110 + ... + 160 over seven orders of one line each.
-    EXPECT_EQ(child<QLineEdit>("EdtTotalPedidos")->text(), QStringLiteral("910,00"));
+    // 100 + 110 + ... + 160 over seven orders of one line each, and the surcharge of 103,
+    // as the "Total Pedido" column shows them.
+    EXPECT_EQ(child<QLineEdit>("EdtTotalPedidos")->text(), QStringLiteral("915,00"));
     EXPECT_EQ(child<QLineEdit>("EdtTotalProdutos")->text(), QStringLiteral("910,00"));
     EXPECT_EQ(child<QLineEdit>("EdtQtdeTotal")->text(), QStringLiteral("7"));
     EXPECT_EQ(form->PedidoSelecionado(), 100);
+}
+
+TEST_F(OrdersList, Footer_AgreesWithTheTotalPedidoColumnAndAHugeStoredQuantityListsFine)
+{
+    // 107: 890,10 with 5 % off and 5,00 of surcharge. 108: a 12-digit quantity stored before
+    // quantities were bounded, with 10 % off and its surcharge.
+    struct Extra {
+        int pedido;
+        const char *quantidade;
+        const char *unitario;
+        const char *total;
+        const char *desconto;
+        const char *acrescimo;
+    };
+    for (const Extra &e : { Extra { 107, "2", "445.05", "890.1", "5", "2.5" },
+             Extra { 108, "123456789012", "49.9", "6160493771698.8", "10", "2.5" } }) {
+        exec(QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
+                            "TABELA, PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS) VALUES (%1, CURRENT_DATE, "
+                            "CURRENT_DATE, '11.222.333/0001-81', 30, 'BOL', 1, %2, 0, '11.111.111/0001-11', 0)")
+                 .arg(e.pedido)
+                 .arg(QLatin1String(e.desconto)));
+        exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
+                            "VALOR_TOTAL) VALUES (%1, 1, 'CAMISETA', %2, %3, %4)")
+                 .arg(e.pedido)
+                 .arg(QLatin1String(e.quantidade), QLatin1String(e.unitario), QLatin1String(e.total)));
+        exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, "
+                            "VALOR_UNITARIO) VALUES (%1, 1, 'CAMISETA', 1, %2, %3)")
+                 .arg(e.pedido)
+                 .arg(QLatin1String(e.quantidade), QLatin1String(e.acrescimo)));
+    }
+    DialogRecorder dialogs;
+    open();
+    filter();
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    ASSERT_EQ(listed().size(), 9);
+    QAbstractItemModel *model = grid()->model();
+    auto cell = [&](int pedido, int column) { return model->index(rowOf(pedido), column).data().toString(); };
+    EXPECT_EQ(cell(107, 9), QStringLiteral("890,10"));
+    EXPECT_EQ(cell(107, 10), QStringLiteral("5,00"));
+    EXPECT_EQ(cell(107, 11), QStringLiteral("850,59"));
+    EXPECT_EQ(cell(107, 12), QStringLiteral("44,51"));
+    EXPECT_EQ(cell(108, 9), QStringLiteral("6.160.493.771.698,80"));
+    EXPECT_EQ(cell(108, 10), QStringLiteral("308.641.972.530,00"));
+    EXPECT_EQ(cell(108, 11), QStringLiteral("5.853.086.367.058,92"));
+    EXPECT_EQ(cell(108, 12), QStringLiteral("616.049.377.169,88"));
+
+    // The footer is the sum of the column as shown, to the cent.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    qint64 cents = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        cents += qRound64(brazil.toDouble(model->index(row, 11).data().toString()) * 100);
+    EXPECT_EQ(cents, 585308636881951);
+    EXPECT_EQ(child<QLineEdit>("EdtTotalPedidos")->text(), QStringLiteral("5.853.086.368.819,51"));
 }
 
 TEST_F(OrdersList, DoubleClick_OpensTheOrderAndReselectsItAfterwards)
@@ -321,6 +376,42 @@ TEST_F(OrdersList, Actions_RefusedWithoutOrderAndSplitRefusedForSynchronized)
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.at(0).kind, TQvrDialogs::Kind::Error);
     EXPECT_EQ(dialogs.requests.at(0).text, QStringLiteral("Operação Inválida! Pedido Sincronizado!"));
+}
+
+TEST_F(OrdersList, GerarEntregas_RefusesOrdersSentOrSynchronizedAndOpensOnlyOnesStillToSend)
+{
+    // 100 was sent and awaits the answer (its code is stored), 104 was accepted, 101 was never sent.
+    exec(QStringLiteral("UPDATE PEDIDOS SET PEDIDO_HASH_CODE = NULL WHERE PEDIDO = 101"));
+    struct Case {
+        int pedido;
+        QString refusal; // empty: the split window opens
+    };
+    const Case cases[] = {
+        { 100, QStringLiteral("Operação Inválida! Pedido Enviado, Aguardando Confirmação do Quivero Administrativo!") },
+        { 104, QStringLiteral("Operação Inválida! Pedido Sincronizado!") },
+        { 101, QString() },
+    };
+    open();
+    filter();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pedido);
+        grid()->selectRow(rowOf(c.pedido));
+        DialogRecorder dialogs;
+        NextModal split([](QWidget *dialog) { dialog->close(); }, 1000);
+        // The click returns once a window it opened has closed.
+        QTest::mouseClick(child<QPushButton>("BtnGerarEntregas"), Qt::LeftButton);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(split.seen);
+            EXPECT_TRUE(dialogs.requests.isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        } else {
+            EXPECT_FALSE(split.seen);
+            ASSERT_EQ(dialogs.requests.size(), 1);
+            EXPECT_EQ(dialogs.requests.at(0).kind, TQvrDialogs::Kind::Error);
+            EXPECT_EQ(dialogs.requests.at(0).text, c.refusal);
+        }
+        activateAgain();
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS")), 7);
 }
 
 TEST_F(OrdersList, Duplicate_ForThreeCustomersFillsThreeNumbersAndListsThem)
@@ -422,6 +513,90 @@ TEST_F(OrdersList, Duplicate_ForThreeCustomersFillsThreeNumbersAndListsThem)
     for (int pedido = first; pedido < first + 3; ++pedido)
         EXPECT_TRUE(listed().contains(pedido)) << pedido;
     EXPECT_EQ(form->PedidoSelecionado(), 100);
+}
+
+TEST_F(OrdersList, Duplicate_RefusedCustomersGetNoOrderTheOthersDo)
+{
+    exec(QStringLiteral("INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
+                        "VALUES (4, 'J', 'PARADO', 'PARADO LTDA', '44.444.444/0001-44', 4)"));
+    exec(QStringLiteral("INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
+                        "VALUES (5, 'J', 'TRAVADO', 'TRAVADO LTDA', '55.555.555/0001-55', 5)"));
+    exec(QStringLiteral("INSERT INTO CLIENTES (CLIENTE, PESSOA, FANTASIA, RAZAO_SOCIAL, CNPJ, CLIENTE_SITUACAO) "
+                        "VALUES (6, 'J', 'RESTRITO', 'RESTRITO LTDA', '66.666.666/0001-66', 3)"));
+    exec(QStringLiteral("INSERT INTO CLIENTES_RECEBER (CLIENTE, NUMERO_DOCUMENTO, DATA_VENCIMENTO, VALOR) "
+                        "VALUES (6, 'DUP-9', '2026-01-10', 150.5)"));
+    open();
+    filter();
+    grid()->selectRow(rowOf(100));
+    const int first = number(QStringLiteral("SELECT GEN_ID(SEQ_PEDIDOS, 0) FROM RDB$DATABASE")) + 1;
+
+    DialogRecorder dialogs;
+    QList<qint64> generated;
+    NextModal duplicar([&](QWidget *dialog) {
+        const auto closeLeftOpen = qScopeGuard([dialog] {
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the duplication window did not close";
+                dialog->close();
+            }
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto *window = qobject_cast<TFrmDuplicarPedido *>(dialog);
+        ASSERT_NE(window, nullptr);
+        for (const char *search : { "PARADO", "ALFA", "TRAVADO", "RESTRITO" }) {
+            NextModal lookup([search](QWidget *consulta) {
+                const auto closeLookup = qScopeGuard([consulta] {
+                    if (consulta->isVisible())
+                        consulta->close();
+                });
+                ASSERT_TRUE(QTest::qWaitForWindowActive(consulta));
+                auto *busca = consulta->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
+                ASSERT_NE(busca, nullptr);
+                busca->setFocus();
+                QTest::keyClicks(busca, QString::fromLatin1(search));
+                QTest::keyClick(busca, Qt::Key_Return);
+                QTest::keyClick(busca, Qt::Key_Down);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("BtnSelecionarCliente")), Qt::LeftButton);
+            ASSERT_TRUE(lookup.seen) << search;
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        }
+        // The window closes after "Operação Concluída!": the numbers are read as it is told.
+        TMemTable *clientes = window->Clientes();
+        const TQvrDialogs::Responder recorder = TQvrDialogs::SetResponder(nullptr);
+        TQvrDialogs::SetResponder([&, recorder](const TQvrDialogs::Request &request) {
+            if (request.text == QStringLiteral("Operação Concluída!")) {
+                for (int row = 0; row < clientes->RecordCount(); ++row)
+                    generated << clientes->ValueAt(row, QStringLiteral("PedidoGerado")).toLongLong();
+            }
+            return recorder(request);
+        });
+        auto *tabela = dialog->findChild<QTableView *>(QStringLiteral("DbgClientes"));
+        tabela->setFocus();
+        QTest::keyClick(tabela, Qt::Key_F2);
+        TQvrDialogs::SetResponder(recorder);
+    });
+    QTest::mouseClick(child<QPushButton>("BtnDuplicarPedido"), Qt::LeftButton);
+    ASSERT_TRUE(duplicar.seen);
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("PARADO\nCliente Sem Atividade!"),
+            QStringLiteral("TRAVADO\nCliente Sem Bloqueado!"),
+            QStringLiteral("RESTRITO\nCliente com Restrição!\n\nTitulo(s) Vencidos:\nDUP-9 - 10/01/2026 - 150,50"),
+            QStringLiteral("Operação Concluída!") }));
+    EXPECT_EQ(generated, (QList<qint64> { 0, first, 0, first + 1 }));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO >= %1").arg(first)), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO = %1 AND CNPJ_CLIENTE = "
+                                    "'11.222.333/0001-81'")
+                         .arg(first)),
+        1);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE PEDIDO = %1 AND CNPJ_CLIENTE = "
+                                    "'66.666.666/0001-66'")
+                         .arg(first + 1)),
+        1);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS WHERE CNPJ_CLIENTE IN ('44.444.444/0001-44', "
+                                    "'55.555.555/0001-55')")),
+        0);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
+#include "DataSetVirtual.h"
+#include "DbaListPedidos.h"
 #include "DialogRecorder.h"
 #include "NextModal.h"
+#include "OrderDocument.h"
 #include "SmtpTestServer.h"
 #include "FrmPedido.h"
 #include "OrderFormFixture.h"
@@ -659,6 +662,57 @@ TEST_F(ConfirmationEmail, Send_MailsTheFilledTemplateAndThePdfToTheCustomerWithT
     EXPECT_EQ(pdf[QStringLiteral("content_type")].toString(), QStringLiteral("application/pdf"));
     EXPECT_EQ(pdf[QStringLiteral("filename")].toString(), pdfs().constFirst());
     EXPECT_EQ(pdf[QStringLiteral("size")].toInt(), QFileInfo(QDir(folder()).filePath(pdfs().constFirst())).size());
+}
+
+TEST_F(ConfirmationEmail, Totals_FormPackingListEmailAndExportAgreeToTheCent)
+{
+    // 890,10 of shirts, 5 % off (44,505 rounds to 44,51) and 5,00 of surcharge on two sizes.
+    exec(QStringLiteral("INSERT INTO PEDIDOS (PEDIDO, EMISSAO, ENTREGA, CNPJ_CLIENTE, COND_PGTO, TIPO_COBRANCA, "
+                        "TABELA, VENDEDOR, PER_DESC, QVRADM_SINCRONIZADO, CNPJ_FILIAL, STATUS, TIPO_ENTREGA) VALUES "
+                        "(58, '2026-03-09', CURRENT_DATE + 5, '11.222.333/0001-81', 30, 'BOL', 1, 7, 5, 0, "
+                        "'22.222.222/0001-22', 0, 1)"));
+    exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
+                        "VALOR_TOTAL) VALUES (58, 1, 'CAMISETA', 2, 445.05, 890.1)"));
+    exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, "
+                        "VALOR_UNITARIO) VALUES (58, 1, 'CAMISETA', 1, 1, 2.5)"));
+    exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS_GRADE (PEDIDO, SEQUENCIA, PRODUTO, GRADE, QUANTIDADE, "
+                        "VALOR_UNITARIO) VALUES (58, 1, 'CAMISETA', 3, 1, 2.5)"));
+    storeAccount();
+    DialogRecorder dialogs;
+    open(58);
+    EXPECT_EQ(ui()->EdtTotalProdutos->text(), QStringLiteral("890,10"));
+    EXPECT_EQ(ui()->EdtTotalDescontos->text(), QStringLiteral("44,51"));
+    EXPECT_EQ(ui()->EdtTotalAcrescimos->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(ui()->EdtTotalPedido->text(), QStringLiteral("850,59")) << "the sum of the parts shown";
+
+    InputAnswers inputs({ QStringLiteral("s3gr3do") });
+    clickSend();
+    ASSERT_EQ(dialogs.texts(), QStringList { QStringLiteral("e-mail enviado com sucesso!") });
+    const QList<QJsonObject> messages = server.messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QString html
+        = messages[0][QStringLiteral("parts")].toArray()[0].toObject()[QStringLiteral("text")].toString();
+    EXPECT_TRUE(html.contains(QStringLiteral("R$ 890,10"))) << qPrintable(html);
+    EXPECT_TRUE(html.contains(QStringLiteral("R$ 850,59"))) << qPrintable(html);
+
+    ASSERT_EQ(pdfs().size(), 1);
+    const QString text = pdfText(QDir(folder()).filePath(pdfs().constFirst()));
+    for (const QString &expected :
+        { QStringLiteral("R$ 890,10"), QStringLiteral("R$ 44,51 5,00%"), QStringLiteral("Acréscimo:") })
+        EXPECT_TRUE(text.contains(expected)) << qPrintable(expected);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Acréscimo:\\s+R\\$ 5,00\\n")).match(text).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("TOTAL DO PEDIDO:\\s+R\\$\\s+850,59\\n")).match(text).hasMatch())
+        << qPrintable(text);
+
+    // The upload carries the same products and discount; its total is theirs, the sizes bring the surcharge.
+    std::unique_ptr<TDataSetVirtual> pendentes = TDbaListPedidos().GetExportarPedidoCds();
+    ASSERT_TRUE(pendentes->Locate(QStringLiteral("PEDIDO"), 58));
+    const QString xml = TOrderDocument::Build(*pendentes, QStringLiteral("ana"));
+    for (const QString &expected :
+        { QStringLiteral("<percdesconto>5,00</percdesconto>"), QStringLiteral("<totalprodutos>890,10</totalprodutos>"),
+            QStringLiteral("<totaldescontos>44,51</totaldescontos>"),
+            QStringLiteral("<totalpedido>845,59</totalpedido>") })
+        EXPECT_TRUE(xml.contains(expected)) << qPrintable(expected);
 }
 
 TEST_F(ConfirmationEmail, CustomerWithoutEmail_AsksForOneAndDoesNotSaveIt)

@@ -1,5 +1,6 @@
 #include "QvrDbaUpdateDatabase.h"
 #include "TempProgramDir.h"
+#include "TotaisPedido.h"
 
 #include <gtest/gtest.h>
 
@@ -524,6 +525,84 @@ TEST_F(OrderViews, Totals_DiscountProductsOnlyAndAddTheSurchargeToTheAmountDue)
     EXPECT_DOUBLE_EQ(sums.value(QStringLiteral("TOTAL_PEDIDO")).toDouble(), 240.0);
     EXPECT_DOUBLE_EQ(sums.value(QStringLiteral("QUANTIDADE_TOTAL")).toDouble(), 18.0);
     EXPECT_EQ(sums.value(QStringLiteral("QUANTIDADE_ITENS")).toInt(), 4);
+}
+
+TEST_F(OrderViews, Rounding_TheViewsAndTheProgramAgreeToTheCent)
+{
+    struct Case {
+        double value;
+        double cents;
+    };
+    const Case cases[] = {
+        {890.10 * 5 / 100, 44.51}, // 44.505, a half once the binary noise is off
+        {2.675, 2.68},
+        {0.125, 0.13},
+        {0.1 + 0.2, 0.3},
+        {1234567.894999, 1234567.89},
+        {6160493771698.8, 6160493771698.8},
+        {999998990000.01 * 12.5 / 100, 124999873750.0},
+        {1e20, 1e20}, // far beyond what a 64-bit integer carries once scaled
+        {0, 0},
+    };
+    for (const Case &c : cases) {
+        const double sql = one(QStringLiteral("select ") + TTotaisPedido::SqlCentavos(QStringLiteral("V"))
+                                   + QStringLiteral(" from (select cast(? as double precision) as V from RDB$DATABASE)"),
+                               {c.value})
+                               .value(0)
+                               .toDouble();
+        EXPECT_EQ(sql, TTotaisPedido::Centavos(c.value)) << c.value;
+        EXPECT_DOUBLE_EQ(sql, c.cents) << c.value;
+    }
+    // The parts of the order form's example, and its total as their sum.
+    const TTotaisPedido totais = TTotaisPedido::Calcular(890.10, 5, 5);
+    EXPECT_DOUBLE_EQ(totais.Desconto, 44.51);
+    EXPECT_DOUBLE_EQ(totais.Liquido, 850.59);
+}
+
+TEST_F(OrderViews, Totals_AnyStoredQuantityReadsWithoutOverflowInCents)
+{
+    // A 12-digit quantity stored before quantities were bounded, 10 % off, with a surcharge;
+    // its line total carries the binary noise of the product it was stored as.
+    run(QStringLiteral("insert into PEDIDOS (PEDIDO, CNPJ_CLIENTE, PER_DESC, TABELA, CNPJ_FILIAL, STATUS, "
+                       "QVRADM_SINCRONIZADO) values (5, ?, 10, 1, ?, 0, 0)"),
+        {kAlfaCnpj, kFilialCentro});
+    insertItem(5, 1, QStringLiteral("CAM01"), 123456789012.0, 49.9);
+    insertSize(5, 1, QStringLiteral("CAM01"), 1, 123456789012.0, 2.5);
+
+    struct Expected {
+        const char *column;
+        double value;
+    };
+    const Expected expected[] = {
+        {"TOTAL_PRODUTOS", 6160493771698.8},
+        {"TOTAL_DESCONTOS", 616049377169.88},
+        {"TOTAL_PEDIDO", 5544444394528.92},
+        {"TOTAL_ACRESCIMO", 308641972530.0},
+        {"QUANTIDADE_TOTAL", 123456789012.0},
+    };
+    for (const char *view : {"VWS_PEDIDOS", "VWS_PEDIDOS_LISTA"}) {
+        const QSqlRecord row = one(QStringLiteral("select * from %1 where PEDIDO = 5").arg(QLatin1String(view)));
+        for (const Expected &e : expected)
+            EXPECT_DOUBLE_EQ(row.value(QLatin1String(e.column)).toDouble(), e.value) << view << " " << e.column;
+        // Every other order still reads, with the sums the orders list takes.
+        EXPECT_EQ(rows(QStringLiteral("select * from %1").arg(QLatin1String(view))).size(), 5) << view;
+        EXPECT_DOUBLE_EQ(one(QStringLiteral("select sum(TOTAL_PEDIDO + TOTAL_ACRESCIMO) from %1")
+                                 .arg(QLatin1String(view)))
+                             .value(0)
+                             .toDouble(),
+                         5544444394528.92 + 308641972530.0 + 185.0 + 60.0)
+            << view;
+    }
+    EXPECT_DOUBLE_EQ(one(QStringLiteral("select TOTAL_ACRESCIMO from VWS_PEDIDOS_ITENS where PEDIDO = 5")).value(0).toDouble(),
+                     308641972530.0);
+    EXPECT_EQ(rows(QStringLiteral("select * from VWS_PEDIDOS_ITENS")).size(), 5);
+    EXPECT_EQ(rows(exportSql()).size(), 3) << "the pending order with the others";
+
+    // A price table change reprices it, too.
+    run(QStringLiteral("update PEDIDOS set TABELA = 2 where PEDIDO = 5"));
+    run(QStringLiteral("execute procedure P_PEDIDO_TABELA(?)"), {5});
+    EXPECT_DOUBLE_EQ(one(QStringLiteral("select VALOR_TOTAL from PEDIDOS_ITENS where PEDIDO = 5")).value(0).toDouble(),
+                     123456789012.0 * 25);
 }
 
 TEST_F(OrderViews, HashCode_IsStablePerOrderAndFollowsItsContents)
