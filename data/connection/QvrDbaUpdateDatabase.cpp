@@ -170,13 +170,13 @@ void TQvrDbaUpdateDatabase::SetStatementHook(StatementHook hook)
     g_statementHook = std::move(hook);
 }
 
-bool TQvrDbaUpdateDatabase::executeStatement(const QString &statement)
+void TQvrDbaUpdateDatabase::executeStatement(const QString &statement)
 {
     if (g_statementHook)
         g_statementHook(statement);
     QString error;
     if (tryStatement(statement, &error))
-        return true;
+        return;
     // A program killed while the engine committed a new table can leave that table's
     // number taken by pages nobody owns: every later try to create it then fails
     // ("cannot create index"). A table made and dropped at once takes that number,
@@ -185,12 +185,11 @@ bool TQvrDbaUpdateDatabase::executeStatement(const QString &statement)
     if (object && object->kind == TSchemaCatalog::Kind::Table && !tableExists(object->name)) {
         freeTableNumber();
         if (tryStatement(statement, &error))
-            return true;
+            return;
     }
     // The script goes on: a later statement may not depend on this one, and the
     // schema is checked as a whole at the end.
     m_failures.append({ statement, error });
-    return false;
 }
 
 bool TQvrDbaUpdateDatabase::tryStatement(const QString &statement, QString *error)

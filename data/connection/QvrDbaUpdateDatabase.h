@@ -61,7 +61,7 @@ public:
     static QString PrepareScript(const QString &text);
 
 private:
-    bool executeStatement(const QString &statement);
+    void executeStatement(const QString &statement);
     bool tryStatement(const QString &statement, QString *error);
     bool tableExists(const QString &table);
     void freeTableNumber();
