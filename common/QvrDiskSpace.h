@@ -3,8 +3,7 @@
 #include <QString>
 
 // Whether the disk that holds a file has room for a step that writes to it.
-class TQvrDiskSpace
-{
+class TQvrDiskSpace {
 public:
     // Empty when the disk of `path` (the file, or its nearest existing folder) has
     // at least `neededMB` megabytes free for this user; else the text that tells the

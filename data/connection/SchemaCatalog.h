@@ -10,12 +10,10 @@
 // The names of a database's own objects (tables with their columns, views,
 // procedures, indexes, generators), to tell whether a database holds every
 // object another one has.
-class TSchemaCatalog
-{
+class TSchemaCatalog {
 public:
     enum class Kind { Table, Column, View, Procedure, Index, Generator };
-    struct Object
-    {
+    struct Object {
         Kind kind;
         QString name; // a column as TABLE.COLUMN
         bool operator==(const Object &) const = default;

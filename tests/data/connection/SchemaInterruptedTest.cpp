@@ -106,8 +106,7 @@ QString rollBackInLimbo(const QString &database, qint64 transaction)
     return QString();
 }
 
-class SchemaInterrupted : public ::testing::Test
-{
+class SchemaInterrupted : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -145,7 +144,8 @@ protected:
         TSchemaCatalog expected;
         TSchemaCatalog actual;
         QString error;
-        EXPECT_TRUE(TSchemaCatalog::ReadFile(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB")), QString(), expected, &error))
+        EXPECT_TRUE(
+            TSchemaCatalog::ReadFile(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB")), QString(), expected, &error))
             << qPrintable(error);
         EXPECT_TRUE(TSchemaCatalog::ReadFile(database, QString(), actual, &error)) << qPrintable(error);
         return actual.MissingOf(expected);
@@ -163,7 +163,7 @@ TEST_F(SchemaInterrupted, KilledInTheMiddleOfCommittingANewTable_NextStartComple
     const QString target = QStringLiteral("CREATE TABLE PEDIDOS_ITENS_GRADE");
     QProcess child;
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/schema_update_child"),
-                { database, dir.file(QStringLiteral("Update")), target });
+        { database, dir.file(QStringLiteral("Update")), target });
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
     bool numbered = false;
@@ -175,8 +175,10 @@ TEST_F(SchemaInterrupted, KilledInTheMiddleOfCommittingANewTable_NextStartComple
     QFile::copy(database, dir.file(QStringLiteral("probe.fdb")));
     const QString statement = scriptStatement(dir.file(QStringLiteral("Update/0004_pedidos.sql")), target);
     ASSERT_FALSE(statement.isEmpty());
-    EXPECT_TRUE(execute(dir.file(QStringLiteral("probe.fdb")), { statement }).contains(QLatin1String("cannot create index")));
-    EXPECT_TRUE(missingObjects().contains(TSchemaCatalog::Object { TSchemaCatalog::Kind::Table, QStringLiteral("PEDIDOS_ITENS_GRADE") }));
+    EXPECT_TRUE(
+        execute(dir.file(QStringLiteral("probe.fdb")), { statement }).contains(QLatin1String("cannot create index")));
+    EXPECT_TRUE(missingObjects().contains(
+        TSchemaCatalog::Object { TSchemaCatalog::Kind::Table, QStringLiteral("PEDIDOS_ITENS_GRADE") }));
 
     TDBConnection connection;
     start(connection);
@@ -184,7 +186,7 @@ TEST_F(SchemaInterrupted, KilledInTheMiddleOfCommittingANewTable_NextStartComple
     EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM PEDIDOS_ITENS_GRADE")), 0);
     EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QVR_NUMERO_TABELA_LIVRE'")),
-              0)
+        0)
         << "the table made to free the number is gone";
     connection.ReleaseInstance();
     EXPECT_TRUE(missingObjects().isEmpty());
@@ -196,22 +198,25 @@ TEST_F(SchemaInterrupted, ObjectThatCannotBeMade_IsToldTheEnvironmentStaysClosed
     // The table is gone and an index of another table holds the name of its key, so
     // making it again fails ("... already exists") while the table does not exist.
     ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB")), database));
-    ASSERT_EQ(execute(database, { QStringLiteral("DROP TABLE PEDIDOS_EVENTOS"),
-                                  QStringLiteral("CREATE TABLE OBSTACULO (X INTEGER NOT NULL, "
-                                                 "CONSTRAINT PK_PEDIDOS_EVENTOS PRIMARY KEY (X))") }),
-              QString());
+    ASSERT_EQ(execute(database,
+                  { QStringLiteral("DROP TABLE PEDIDOS_EVENTOS"),
+                      QStringLiteral("CREATE TABLE OBSTACULO (X INTEGER NOT NULL, "
+                                     "CONSTRAINT PK_PEDIDOS_EVENTOS PRIMARY KEY (X))") }),
+        QString());
     {
         TDBConnection connection;
         start(connection);
         EXPECT_FALSE(connection.IsOpen());
         const QString message = connection.MessageError();
-        EXPECT_TRUE(message.startsWith(QStringLiteral("A atualização do banco de dados não foi concluída."))) << qPrintable(message);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("A atualização do banco de dados não foi concluída.")))
+            << qPrintable(message);
         EXPECT_TRUE(message.contains(QStringLiteral("\n- tabela PEDIDOS_EVENTOS\n"))) << qPrintable(message);
         EXPECT_TRUE(message.contains(QStringLiteral("\n- índice FK_PEDIDOS_EVENTOS_PEDIDO"))) << qPrintable(message);
         EXPECT_TRUE(message.contains(QStringLiteral("- CREATE TABLE PEDIDOS_EVENTOS ("))) << qPrintable(message);
         EXPECT_FALSE(message.contains(QStringLiteral("CREATE TABLE PEDIDOS (")))
             << "a statement whose object is there as it should be is no fault";
-        EXPECT_TRUE(message.contains(QStringLiteral("próxima vez em que o sistema for iniciado"))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("próxima vez em que o sistema for iniciado")))
+            << qPrintable(message);
         EXPECT_EQ(recordedUpdate(), 0) << "not recorded";
     }
     TQVROrmClient::ReleaseInstance();
@@ -239,6 +244,7 @@ TEST_F(SchemaInterrupted, DiskWithLessFreeSpaceThanTheUpdateNeeds_RunsNothingAnd
         EXPECT_TRUE(connection.MessageError().contains(QStringLiteral("são necessários pelo menos 999999999 MB")));
         EXPECT_EQ(recordedUpdate(), 0);
     }
-    EXPECT_TRUE(missingObjects().contains(TSchemaCatalog::Object { TSchemaCatalog::Kind::Table, QStringLiteral("CLIENTES") }))
+    EXPECT_TRUE(
+        missingObjects().contains(TSchemaCatalog::Object { TSchemaCatalog::Kind::Table, QStringLiteral("CLIENTES") }))
         << "no script ran";
 }

@@ -53,7 +53,8 @@ namespace {
     if (isc_transaction_info(status, &tr, sizeof items, items, sizeof answer, answer))
         dieWith("info", status);
     const short length = short(isc_vax_integer(answer + 1, 2));
-    std::printf("%lld\n", static_cast<long long>(isc_portable_integer(reinterpret_cast<ISC_UCHAR *>(answer + 3), length)));
+    std::printf(
+        "%lld\n", static_cast<long long>(isc_portable_integer(reinterpret_cast<ISC_UCHAR *>(answer + 3), length)));
     std::fflush(stdout);
     std::raise(SIGKILL);
     std::abort();
