@@ -1,11 +1,13 @@
 // Start-up timings: first start (store created, template copied, every script
-// run), second start, and all schema scripts on an empty database.
+// run), second start, all schema scripts on an empty database, and the environment
+// store opened and written once.
 // Usage: startup_bench [runs]   (needs the build's bin/ folder: QVR_BIN_DIR or ../bin)
 #include "DBConnection.h"
 #include "FirebirdDatabase.h"
 #include "FrmQuiveroRepresentantes.h"
 #include "QVRDir.h"
 #include "QvrDbaUpdateDatabase.h"
+#include "QVROrmClient.h"
 #include "QvrStartup.h"
 
 #include <QApplication>
@@ -106,6 +108,22 @@ double timeAllScripts(const QString &workDir)
     return elapsed;
 }
 
+// Opening the environment store as a start does (file there already), then one write
+// to it as the schema update does.
+double timeStoreOpenAndWrite(const QString &workDir)
+{
+    TQVRDir::SetPathApp(workDir);
+    const QString store = workDir + QStringLiteral("/store.db");
+    TQVROrmClient::Init(store, nullptr);
+    TQVROrmClient::ReleaseInstance();
+    QElapsedTimer timer;
+    timer.start();
+    TQVROrmClient::Init(store, nullptr);
+    TQVROrmClient::Client()->UpdateField(1, QStringLiteral("DateUpdateDB"), QStringLiteral("2026-01-01"));
+    TQVROrmClient::ReleaseInstance();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,7 +140,7 @@ int main(int argc, char **argv)
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 5;
     QTemporaryDir locks; // the embedded engine reads its lock folder once per process
     qputenv("FIREBIRD_LOCK", locks.path().toLocal8Bit());
-    std::vector<double> firstWall, firstIn, secondWall, secondIn, installedWall, installedIn, scripts;
+    std::vector<double> firstWall, firstIn, secondWall, secondIn, installedWall, installedIn, scripts, storeOpen;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir programDir;
         copyFolder(binDir() + QStringLiteral("/Update"), programDir.filePath(QStringLiteral("Update")));
@@ -139,6 +157,8 @@ int main(int argc, char **argv)
         secondIn.push_back(second.inProcessMs);
         QTemporaryDir work;
         scripts.push_back(timeAllScripts(work.path()));
+        for (int open = 0; open < 10; ++open)
+            storeOpen.push_back(timeStoreOpenAndWrite(work.path()));
     }
     std::printf("runs: %d (median)\n", runs);
     std::printf("first start : %.0f ms to main window (%.0f ms whole process incl. exit)\n", median(firstIn), median(firstWall));
@@ -146,5 +166,6 @@ int main(int argc, char **argv)
     std::printf("later start, scripts older than the last update: %.0f ms to main window (%.0f ms whole process)\n",
                 median(installedIn), median(installedWall));
     std::printf("all schema scripts on an empty database: %.0f ms\n", median(scripts));
+    std::printf("environment store opened and written once: %.1f ms\n", median(storeOpen));
     return 0;
 }

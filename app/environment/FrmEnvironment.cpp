@@ -5,11 +5,9 @@
 #include "DBConnection.h"
 #include "DigitsValidator.h"
 #include "PersistMessages.h"
-#include "QVRDir.h"
 #include "QVROrmClient.h"
 #include "QvrDateTime.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -193,19 +191,21 @@ bool TFrmEnvironment::SaveRecord()
     bool saved = false;
     if (exists) {
         saved = store->Update(record);
+        if (saved && ui->EdtDBDatabase->text().trimmed().isEmpty()) {
+            ui->EdtDBDatabase->setText(DatabaseFileName(id));
+            store->UpdateField(id, QStringLiteral("DB_Database"), ui->EdtDBDatabase->text());
+        }
+        const QString database = ui->EdtDBDatabase->text();
+        if (!database.isEmpty() && !QFileInfo::exists(database))
+            TQVROrmClient::CopyTemplate(database);
     } else {
-        id = store->Add(record);
+        // A new environment never takes over a database file left on disk, and it is
+        // seen only with its own file in place.
+        record.DB_Database.clear();
+        id = store->AddWithDatabase(record);
         saved = id > 0;
-    }
-    if (saved && (ui->EdtDBDatabase->text().trimmed().isEmpty() || !exists)) {
-        // A new environment never takes over a database file left on disk.
-        ui->EdtDBDatabase->setText(exists ? DatabaseFileName(id) : store->NewDatabasePath(id));
-        store->UpdateField(id, QStringLiteral("DB_Database"), ui->EdtDBDatabase->text());
-    }
-    const QString database = ui->EdtDBDatabase->text();
-    if (!database.isEmpty() && !QFileInfo::exists(database)) {
-        TQVRDir::CreateDir(QFileInfo(database).absolutePath());
-        QFile::copy(TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP_NEW.FDB")), database);
+        if (saved)
+            ui->EdtDBDatabase->setText(record.DB_Database);
     }
     TDBConnection *connection = TDBConnection::Instance();
     if (saved && connection && connection->EnvironmentID() == id)

@@ -18,6 +18,7 @@
 #include "QvrTerminationSignals.h"
 
 #include <QApplication>
+#include <QDir>
 
 TQvrStartup::TQvrStartup(Chooser chooser)
     : m_chooser(std::move(chooser))
@@ -94,6 +95,11 @@ TQvrStartup::Outcome TQvrStartup::Start()
         window->show();
         window->repaint();
         return window;
+    });
+    m_connection->SetMissingDatabaseQuestion([](const QString &path) {
+        return TQvrDialogs::Confirm(nullptr, QStringLiteral("O banco de dados deste ambiente de trabalho não foi encontrado:\n\n%1\n\n"
+                                                             "Deseja criá-lo a partir do banco de dados modelo?")
+                                                 .arg(QDir::toNativeSeparators(path)));
     });
     m_connection->SetEnvironmentID(environmentID);
     // The database engine, attached now, has put its own signal handlers in place of ours.

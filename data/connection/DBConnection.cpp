@@ -8,10 +8,13 @@
 #include "QvrText.h"
 #include "QVROrmClient.h"
 #include "QvrDbaUpdateDatabase.h"
+#include "QvrDiskSpace.h"
 #include "QvrSettings.h"
+#include "SchemaCatalog.h"
 #include "UpdateProgress.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace {
@@ -83,6 +86,7 @@ void TDBConnection::loadEnvironment()
     TSQLSSysEnvironment environment;
     if (TQVROrmClient *store = TQVROrmClient::Client())
         store->Retrieve(FEnvironmentID, environment);
+    m_environmentFound = environment.ID != 0;
     FDisplayName = environment.DisplayName;
     FHttpServer = environment.HttpServer;
     FHttpUri = environment.HttpUri;
@@ -122,6 +126,8 @@ void TDBConnection::openLocalDatabase()
     FMessageError.clear();
     closeLocalDatabase();
     FirebirdDatabase::PrepareLockDirectory(TQVRDir::Combine(TQVRDir::DirTemp(), QStringLiteral("firebird")));
+    if (!offerMissingDatabase())
+        return;
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
@@ -140,16 +146,70 @@ void TDBConnection::openLocalDatabase()
     FMessageError = QStringLiteral("Falha de Conexão do Banco de Dados!\r\r") + reason;
 }
 
+bool TDBConnection::offerMissingDatabase()
+{
+    TQVROrmClient *store = TQVROrmClient::Client();
+    if (!m_missingDatabaseQuestion || !m_environmentFound || !store)
+        return true;
+    // An environment whose creation was cut short may name no file at all.
+    const QString path = FDB_Database.trimmed().isEmpty() ? store->NewDatabasePath(FEnvironmentID) : FDB_Database;
+    if (QFileInfo::exists(path) || !m_missingDatabaseQuestion(path))
+        return true;
+    QString error;
+    if (!TQVROrmClient::CopyTemplate(path, &error)) {
+        FMessageError = QStringLiteral("Falha de Conexão do Banco de Dados!\r\r") + error;
+        return false;
+    }
+    if (path != FDB_Database) {
+        store->UpdateField(FEnvironmentID, QStringLiteral("DB_Database"), path);
+        FDB_Database = path;
+    }
+    return true;
+}
+
 void TDBConnection::updateSchema()
 {
-    std::unique_ptr<TUpdateProgress> progress = m_progressFactory ? m_progressFactory() : nullptr;
     TQvrDbaUpdateDatabase runner(GetDbxQuiveroRepres());
-    runner.SetProgress(progress.get());
-    if (runner.Update(FDateUpdateDB)) {
-        FDateUpdateDB = TQvrDateTime::Today();
-        if (TQVROrmClient *store = TQVROrmClient::Client())
-            store->UpdateField(FEnvironmentID, QStringLiteral("DateUpdateDB"), QDate::currentDate().toString(Qt::ISODate));
+    if (runner.DueScripts(FDateUpdateDB).isEmpty())
+        return;
+    const QString shortage = TQvrDiskSpace::Shortage(
+        FDB_Database, TQvrSettings::Value(TQvrSettings::SchemaUpdateMinFreeMB).toLongLong(),
+        QStringLiteral("a atualização do banco de dados"));
+    if (!shortage.isEmpty()) {
+        refuseEnvironment(shortage);
+        return;
     }
+    {
+        std::unique_ptr<TUpdateProgress> progress = m_progressFactory ? m_progressFactory() : nullptr;
+        runner.SetProgress(progress.get());
+        runner.Update(FDateUpdateDB);
+        runner.SetProgress(nullptr);
+    }
+    // Recorded only when the database holds all the template holds: a script cut
+    // short (the program killed, a disk full) runs again at the next start.
+    TSchemaCatalog expected;
+    QString problem;
+    if (!TSchemaCatalog::ReadFile(TQVROrmClient::TemplateDatabasePath(),
+                                  TQvrSettings::Text(TQvrSettings::LocalDatabasePassword), expected, &problem))
+        problem = QStringLiteral("Não foi possível ler o banco de dados modelo \"%1\":\n%2")
+                      .arg(TQVROrmClient::TemplateDatabasePath(), problem);
+    else
+        problem = runner.Verify(expected);
+    if (!problem.isEmpty()) {
+        refuseEnvironment(problem + QStringLiteral("\n\nO ambiente não foi aberto. A atualização será feita de novo "
+                                                   "na próxima vez em que o sistema for iniciado."));
+        return;
+    }
+    FDateUpdateDB = TQvrDateTime::Today();
+    if (TQVROrmClient *store = TQVROrmClient::Client())
+        store->UpdateField(FEnvironmentID, QStringLiteral("DateUpdateDB"), QDate::currentDate().toString(Qt::ISODate));
+}
+
+void TDBConnection::refuseEnvironment(const QString &reason)
+{
+    closeLocalDatabase();
+    FIsOpen = false;
+    FMessageError = reason;
 }
 
 bool TDBConnection::StartTransaction()

@@ -40,6 +40,11 @@ public:
     using ProgressFactory = std::function<std::unique_ptr<TUpdateProgress>()>;
     void SetProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
 
+    // Asked, with the path, when the environment's database file does not exist (or
+    // it names none); true has it made from the template before it is opened.
+    using MissingDatabaseQuestion = std::function<bool(const QString &path)>;
+    void SetMissingDatabaseQuestion(MissingDatabaseQuestion question) { m_missingDatabaseQuestion = std::move(question); }
+
     bool IsOpen() const { return FIsOpen; }
     QString MessageError() const { return FMessageError; }
     bool MasterUser() const { return FMasterUser; }
@@ -139,7 +144,9 @@ private:
     bool endSavepoint(bool keep);
     void loadEnvironment();
     void openLocalDatabase();
+    bool offerMissingDatabase();
     void updateSchema();
+    void refuseEnvironment(const QString &reason);
     void closeLocalDatabase();
 
     bool FIsOpen = false;
@@ -174,5 +181,7 @@ private:
     QString m_connectionName;
     std::unique_ptr<TBackOfficeConnection> m_backOffice;
     ProgressFactory m_progressFactory;
+    MissingDatabaseQuestion m_missingDatabaseQuestion;
+    bool m_environmentFound = false;
     TDBConnection *m_previousInstance = nullptr;
 };

@@ -46,12 +46,26 @@ bool Create(const QString &path, const QString &user, const QString &password, Q
     return true;
 }
 
-void PrepareLockDirectory(const QString &folder)
+QString LockDirectory(const QString &fallback)
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return qEnvironmentVariable("FIREBIRD_LOCK");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        const QString folder = QDir(runtime).absoluteFilePath(QStringLiteral("quivero/firebird"));
+        if (QDir().mkpath(folder))
+            return folder;
+    }
+    return QFileInfo(fallback).absoluteFilePath();
+}
+
+void PrepareLockDirectory(const QString &fallback)
 {
     if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         return;
+    const QString folder = LockDirectory(fallback);
     QDir().mkpath(folder);
-    qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()).toLocal8Bit());
+    qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(folder).toLocal8Bit());
 }
 
 bool Commit(QSqlDatabase db, QString *error)

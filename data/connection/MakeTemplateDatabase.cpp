@@ -42,8 +42,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "qvr_make_template: %s\n", qPrintable(db.lastError().text()));
             return 1;
         }
-        TQvrDbaUpdateDatabase(db, scripts).Update(0);
+        TQvrDbaUpdateDatabase runner(db, scripts);
+        runner.Update(0);
+        // Programs check their databases against this one: it must hold every object.
+        const QString problem = runner.Verify(TSchemaCatalog());
         db.close();
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "qvr_make_template: %s\n", qPrintable(problem));
+            return 1;
+        }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("template"));
 

@@ -11,9 +11,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
+
+TQvrDbaUpdateDatabase::StatementHook g_statementHook;
+
+// The statement without its comments, for reading what it creates.
+QString withoutComments(const QString &statement)
+{
+    static const QRegularExpression comments(QStringLiteral("--[^\n]*|/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QString text = statement;
+    return text.remove(comments).trimmed();
+}
+
+// The first line of a statement, as the user is shown it.
+QString headline(const QString &statement)
+{
+    const QString line = withoutComments(statement).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return line.size() > 80 ? line.left(77) + QStringLiteral("...") : line;
+}
 
 QString upperAscii(const QString &text)
 {
@@ -65,18 +85,24 @@ void TQvrDbaUpdateDatabase::RoolbackTransaction()
     FDbTransaction = false;
 }
 
-bool TQvrDbaUpdateDatabase::Update(double ADateUpdate)
+QStringList TQvrDbaUpdateDatabase::DueScripts(double ADateUpdate) const
 {
     // Scripts run in file-name order, so a later script can rely on an earlier one.
     const QFileInfoList scripts = QDir(m_scriptFolder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    bool anyRun = false;
+    QStringList due;
     for (const QFileInfo &script : scripts) {
-        if (TQvrDateTime::FromQDateTime(script.lastModified()) < ADateUpdate)
-            continue;
-        RunScript(script.absoluteFilePath());
-        anyRun = true;
+        if (TQvrDateTime::FromQDateTime(script.lastModified()) >= ADateUpdate)
+            due << script.absoluteFilePath();
     }
-    return anyRun;
+    return due;
+}
+
+bool TQvrDbaUpdateDatabase::Update(double ADateUpdate)
+{
+    const QStringList due = DueScripts(ADateUpdate);
+    for (const QString &script : due)
+        RunScript(script);
+    return !due.isEmpty();
 }
 
 QString TQvrDbaUpdateDatabase::PrepareScript(const QString &text)
@@ -139,15 +165,124 @@ void TQvrDbaUpdateDatabase::RunScript(const QString &path)
     processEvents();
 }
 
+void TQvrDbaUpdateDatabase::SetStatementHook(StatementHook hook)
+{
+    g_statementHook = std::move(hook);
+}
+
 void TQvrDbaUpdateDatabase::executeStatement(const QString &statement)
 {
-    // Each statement stands alone: a failure is rolled back and the script goes on.
+    if (g_statementHook)
+        g_statementHook(statement);
+    QString error;
+    if (tryStatement(statement, &error))
+        return;
+    // A program killed while the engine committed a new table can leave that table's
+    // number taken by pages nobody owns: every later try to create it then fails
+    // ("cannot create index"). A table made and dropped at once takes that number,
+    // and the statement is tried once more.
+    const std::optional<TSchemaCatalog::Object> object = CreatedObject(statement);
+    if (object && object->kind == TSchemaCatalog::Kind::Table && !tableExists(object->name)) {
+        freeTableNumber();
+        if (tryStatement(statement, &error))
+            return;
+    }
+    // The script goes on: a later statement may not depend on this one, and the
+    // schema is checked as a whole at the end.
+    m_failures.append({ statement, error });
+}
+
+bool TQvrDbaUpdateDatabase::tryStatement(const QString &statement, QString *error)
+{
     StartTransaction();
     QSqlQuery command(FDbConnection);
-    if (command.exec(statement))
-        CommitTransaction();
-    else
+    if (!command.exec(statement)) {
+        *error = command.lastError().text().trimmed();
         RoolbackTransaction();
+        return false;
+    }
+    command.finish();
+    FDbTransaction = false;
+    return FirebirdDatabase::Commit(FDbConnection, error);
+}
+
+bool TQvrDbaUpdateDatabase::tableExists(const QString &table)
+{
+    QSqlQuery query(FDbConnection);
+    query.prepare(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
+    query.addBindValue(table);
+    return query.exec() && query.next();
+}
+
+void TQvrDbaUpdateDatabase::freeTableNumber()
+{
+    QString ignored;
+    const QString scratch = QStringLiteral("QVR_NUMERO_TABELA_LIVRE");
+    tryStatement(QStringLiteral("CREATE TABLE ") + scratch + QStringLiteral(" (X INTEGER)"), &ignored);
+    tryStatement(QStringLiteral("DROP TABLE ") + scratch, &ignored);
+}
+
+std::optional<TSchemaCatalog::Object> TQvrDbaUpdateDatabase::CreatedObject(const QString &statement)
+{
+    using Kind = TSchemaCatalog::Kind;
+    static const QRegularExpression create(
+        QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?(TABLE|VIEW|PROCEDURE|SEQUENCE|GENERATOR)\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression constraint(QStringLiteral("^ALTER\\s+TABLE\\s+\\w+\\s+ADD\\s+CONSTRAINT\\s+(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString text = withoutComments(statement);
+    QRegularExpressionMatch match = create.match(text);
+    if (match.hasMatch()) {
+        const QString kind = match.captured(1).toUpper();
+        const Kind objectKind = kind == QLatin1String("TABLE") ? Kind::Table
+            : kind == QLatin1String("VIEW")                    ? Kind::View
+            : kind == QLatin1String("PROCEDURE")               ? Kind::Procedure
+                                                               : Kind::Generator;
+        return TSchemaCatalog::Object{ objectKind, match.captured(2).toUpper() };
+    }
+    if ((match = index.match(text)).hasMatch() || (match = constraint.match(text)).hasMatch())
+        return TSchemaCatalog::Object{ Kind::Index, match.captured(1).toUpper() };
+    if ((match = column.match(text)).hasMatch())
+        return TSchemaCatalog::Object{ Kind::Column, match.captured(1).toUpper() + QLatin1Char('.') + match.captured(2).toUpper() };
+    return std::nullopt;
+}
+
+QString TQvrDbaUpdateDatabase::Verify(const TSchemaCatalog &expected) const
+{
+    TSchemaCatalog actual;
+    QString error;
+    if (!TSchemaCatalog::Read(FDbConnection, actual, &error))
+        return QStringLiteral("Não foi possível ler a estrutura do banco de dados:\n") + error;
+    const QList<TSchemaCatalog::Object> missing = actual.MissingOf(expected);
+    const auto isMissingColumnOf = [&missing](const QString &table) {
+        return std::any_of(missing.begin(), missing.end(), [&table](const TSchemaCatalog::Object &object) {
+            return object.kind == TSchemaCatalog::Kind::Column && object.name.startsWith(table + QLatin1Char('.'));
+        });
+    };
+    QStringList failed;
+    for (const Failure &failure : m_failures) {
+        const std::optional<TSchemaCatalog::Object> object = CreatedObject(failure.statement);
+        const bool asItShould = object && actual.Contains(*object)
+            && (object->kind != TSchemaCatalog::Kind::Table || !isMissingColumnOf(object->name));
+        if (!asItShould)
+            failed << QStringLiteral("- ") + headline(failure.statement) + QStringLiteral("\n  ") + failure.error;
+    }
+    if (missing.isEmpty() && failed.isEmpty())
+        return QString();
+    QString text = QStringLiteral("A atualização do banco de dados não foi concluída.");
+    if (!missing.isEmpty()) {
+        text += QStringLiteral("\n\nFaltam no banco de dados:");
+        for (const TSchemaCatalog::Object &object : missing)
+            text += QStringLiteral("\n- ") + TSchemaCatalog::Describe(object);
+    }
+    if (!failed.isEmpty())
+        text += QStringLiteral("\n\nComandos que falharam:\n") + failed.join(QLatin1Char('\n'));
+    return text;
 }
 
 void TQvrDbaUpdateDatabase::reportStatus(const QString &path, int counter)

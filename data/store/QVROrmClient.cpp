@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <unistd.h>
+
 namespace {
 
 TQVROrmClient *g_client = nullptr;
@@ -171,6 +173,39 @@ QString TQVROrmClient::DefaultDatabasePath()
     return TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP.FDB"));
 }
 
+QString TQVROrmClient::TemplateDatabasePath()
+{
+    return TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP_NEW.FDB"));
+}
+
+bool TQVROrmClient::CopyTemplate(const QString &path, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("O arquivo \"%1\" já existe.").arg(path));
+    TQVRDir::CreateDir(QFileInfo(path).absolutePath());
+    const QString partial = path + QStringLiteral(".tmp");
+    QFile::remove(partial);
+    QFile source(TemplateDatabasePath());
+    if (!source.copy(partial)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("Não foi possível copiar o banco de dados modelo \"%1\": %2")
+                        .arg(TemplateDatabasePath(), source.errorString()));
+    }
+    QFile copy(partial);
+    const bool written = copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+    copy.close();
+    if (!written || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    }
+    return true;
+}
+
 QString TQVROrmClient::NumberedDatabasePath(TQVRObjectID id)
 {
     return TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP%1.FDB").arg(id, 3, 10, QLatin1Char('0')));
@@ -228,9 +263,12 @@ bool TQVROrmClient::open(QString *error)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_storeFile);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-    const bool ok = db.open() && exec(QStringLiteral("PRAGMA synchronous=OFF"))
-        && exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && exec(QStringLiteral("PRAGMA cache_size=10000"))
-        && createMissingTables();
+    // Exclusive before the write-ahead log: then the log needs no shared-memory file.
+    // WAL with synchronous NORMAL keeps the store whole through a power cut (at most
+    // the last commits are lost).
+    const bool ok = db.open() && exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
+        && exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+        && exec(QStringLiteral("PRAGMA cache_size=10000")) && createMissingTables();
     if (!ok && error) {
         const QString reason = m_lastError.isEmpty() ? db.lastError().text() : m_lastError;
         *error = QStringLiteral("Não foi possível abrir o arquivo de ambientes \"%1\".\n\n%2").arg(m_storeFile, reason);
@@ -333,6 +371,52 @@ QList<TSQLSSysEnvironment> TQVROrmClient::RetrieveList(const QString &displayNam
 
 TQVRObjectID TQVROrmClient::Add(TSQLSSysEnvironment &record)
 {
+    const TQVRObjectID id = insertRow(record);
+    if (id > 0 && !record.UserPWS.isEmpty())
+        TQvrCredentialStore::Write(credentialKey(id), record.UserPWS);
+    return id;
+}
+
+TQVRObjectID TQVROrmClient::AddWithDatabase(TSQLSSysEnvironment &record)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction()) {
+        m_lastError = db.lastError().text();
+        return 0;
+    }
+    const QString given = record.DB_Database.trimmed();
+    QString made;
+    const auto undo = [&]() {
+        db.rollback();
+        if (!made.isEmpty())
+            QFile::remove(made);
+        record.ID = 0;
+        return TQVRObjectID(0);
+    };
+    const TQVRObjectID id = insertRow(record);
+    if (id <= 0)
+        return undo();
+    // The ID is known only now; the row is not committed, so no one sees it yet.
+    const QString path = given.isEmpty() ? NewDatabasePath(id) : given;
+    if (!QFileInfo::exists(path)) {
+        if (!CopyTemplate(path, &m_lastError))
+            return undo();
+        made = path;
+    }
+    if (!UpdateField(id, QStringLiteral("DB_Database"), path))
+        return undo();
+    if (!db.commit()) {
+        m_lastError = db.lastError().text();
+        return undo();
+    }
+    record.DB_Database = path;
+    if (!record.UserPWS.isEmpty())
+        TQvrCredentialStore::Write(credentialKey(id), record.UserPWS);
+    return id;
+}
+
+TQVRObjectID TQVROrmClient::insertRow(TSQLSSysEnvironment &record)
+{
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     QStringList insertColumns = kColumns.mid(1);
     QStringList placeholders;
@@ -352,8 +436,6 @@ TQVRObjectID TQVROrmClient::Add(TSQLSSysEnvironment &record)
     record.ID = id;
     record.Created = now;
     record.Modified = now;
-    if (!record.UserPWS.isEmpty())
-        TQvrCredentialStore::Write(credentialKey(id), record.UserPWS);
     return id;
 }
 
@@ -469,9 +551,8 @@ void TQVROrmClient::ensureDefaultEnvironment()
     r.DB_Port = 3050;
     r.DB_Database = DefaultDatabasePath();
     r.Enabled = true;
-    if (Add(r) > 0 && !QFileInfo::exists(r.DB_Database)) {
-        const QString templateFile = TQVRDir::Combine(TQVRDir::PathApp(), QStringLiteral("Dados/QVRREP_NEW.FDB"));
-        TQVRDir::CreateDir(QFileInfo(r.DB_Database).absolutePath());
-        QFile::copy(templateFile, r.DB_Database);
-    }
+    // The file is made before the row is committed; without a template (a failed
+    // copy) the row is still added, and opening it offers to make the file.
+    if (AddWithDatabase(r) <= 0)
+        Add(r);
 }

@@ -22,6 +22,12 @@ public:
 
     static QString StoreFilePath();
     static QString DefaultDatabasePath();
+    // The empty database every new environment starts from (Dados/QVRREP_NEW.FDB).
+    static QString TemplateDatabasePath();
+    // Puts a copy of the template at `path` (missing folders made): written under a
+    // temporary name and renamed, so `path` never names a half-copied file. Never
+    // overwrites; false with `error` when it cannot.
+    static bool CopyTemplate(const QString &path, QString *error = nullptr);
     // The numbered database file of an environment (Dados/QVRREP005.FDB for 5).
     static QString NumberedDatabasePath(TQVRObjectID id);
     // The database file for the new environment `id`: its numbered file, or when a
@@ -37,6 +43,12 @@ public:
     QList<TSQLSSysEnvironment> RetrieveList(const QString &displayNameLike = QString());
     // New ID, 0 or less on failure.
     TQVRObjectID Add(TSQLSSysEnvironment &record);
+    // Adds a new environment with its database file as one step nobody can see
+    // half-done: a copy of the template is put at its new numbered file (or at
+    // `record.DB_Database` when one is given and missing; a file already there is
+    // kept) before the row that names it is committed, in one store transaction.
+    // New ID, 0 or less on failure (nothing added, LastError says why).
+    TQVRObjectID AddWithDatabase(TSQLSSysEnvironment &record);
     bool Update(const TSQLSSysEnvironment &record);
     // One column of one row, the value given as text (dates as ISO 8601).
     bool UpdateField(TQVRObjectID id, const QString &column, const QString &value);
@@ -54,6 +66,7 @@ private:
     void ensureDefaultEnvironment();
     QString credentialKey(TQVRObjectID id) const;
     bool exec(const QString &sql);
+    TQVRObjectID insertRow(TSQLSSysEnvironment &record);
 
     QString m_storeFile;
     QString m_connectionName;

@@ -17,6 +17,11 @@ const TQvrSettings::Setting TQvrSettings::EmailCaFile{"Email/CaFile", QString()}
 const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
                                                           QStringLiteral("https://download.quivero.com.br/download/")};
 const TQvrSettings::Setting TQvrSettings::CompanyLine{"Footer/CompanyLine", QString()};
+// The template with every script applied takes under 3 MB; a synchronization
+// brings the whole catalogue with its pictures and grows the database and the
+// logo folder with it.
+const TQvrSettings::Setting TQvrSettings::SchemaUpdateMinFreeMB{"Disk/SchemaUpdateMinFreeMB", 64};
+const TQvrSettings::Setting TQvrSettings::SyncMinFreeMB{"Disk/SyncMinFreeMB", 256};
 
 namespace {
 const TQvrSettings::Setting *const kAllSettings[] = {
@@ -29,6 +34,8 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::EmailCaFile,
     &TQvrSettings::UpdateBaseAddress,
     &TQvrSettings::CompanyLine,
+    &TQvrSettings::SchemaUpdateMinFreeMB,
+    &TQvrSettings::SyncMinFreeMB,
 };
 } // namespace
 

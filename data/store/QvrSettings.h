@@ -37,6 +37,10 @@ public:
     // The deployer's company line in the main window's footer (name, address,
     // telephone, e-mail separated by " | "); empty shows nothing.
     static const Setting CompanyLine;
+    // Free space, in megabytes, the disk of the local database must have before a
+    // schema update and before a synchronization starts.
+    static const Setting SchemaUpdateMinFreeMB;
+    static const Setting SyncMinFreeMB;
 
     static QString FilePath();
     static QVariant Value(const Setting &setting);

@@ -3,6 +3,7 @@
 #include "DbaDuplicarPedido.h"
 #include "DbaListConfiguracoes.h"
 #include "DbaPedidoHashCode.h"
+#include "DbaStatement.h"
 #include "QvrDateTime.h"
 #include "SyncRun.h"
 
@@ -14,7 +15,12 @@
 #include <QProcess>
 
 #include <QRegularExpression>
+#include <QUuid>
 #include <ctime>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 #include <stdexcept>
 
@@ -508,4 +514,114 @@ TEST_F(SyncRun, MomentOfTheRunIsStoredAsLocalWallTimeAndReadBackUnshifted)
     tzset();
     ASSERT_EQ(failure, QString());
     EXPECT_NEAR(stored, run.DataSincronizacao(), 1.5 / 86400000) << "milliseconds kept, no shift";
+}
+
+TEST_F(SyncRun, DiskWithLessFreeSpaceThanTheRunNeeds_IsRefusedBeforeAnythingIsSent)
+{
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[Disk]\nSyncMinFreeMB=999999999\n");
+    insertOrder();
+    const QString failure = runSync();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Espaço em disco insuficiente para a sincronização.\n\nO disco de \"")))
+        << qPrintable(failure);
+    EXPECT_TRUE(failure.contains(QStringLiteral("são necessários pelo menos 999999999 MB."))) << qPrintable(failure);
+    EXPECT_TRUE(acceptedOrders().isEmpty());
+    EXPECT_EQ(calls(QStringLiteral("GetFiliais")), 0);
+    EXPECT_EQ(pendingOrders(), 1);
+    EXPECT_EQ(storedLastSync(), 0);
+}
+
+TEST_F(SyncRun, DiskFullInAStep_IsToldInPortugueseWithTheStep)
+{
+    const struct {
+        TSyncRun::TStep step;
+        const char *name;
+    } cases[] = {
+        { TSyncRun::TStep::Clientes, "Clientes" },
+        { TSyncRun::TStep::Produtos, "Produtos" },
+        { TSyncRun::TStep::Receber, "Posição Financeira" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSyncRun run(*connection, report);
+        run.SetStep(c.step, [this](TSyncRun &) {
+            // What the engine says when the database file cannot grow.
+            throw TDatabaseError(QStringLiteral("I/O error during \"write\" operation for file \"%1\"\n"
+                                                "Error while trying to write to file\nNo space left on device")
+                                     .arg(connection->DB_Database()));
+        });
+        try {
+            run.Run();
+            ADD_FAILURE() << "the run went on";
+        } catch (const std::exception &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), TSyncRun::DiskFullMessage(QString::fromUtf8(c.name)));
+        }
+        EXPECT_EQ(storedLastSync(), 0);
+    }
+    EXPECT_EQ(TSyncRun::DiskFullMessage(QStringLiteral("Clientes")),
+        QStringLiteral("Disco cheio: a etapa \"Clientes\" da sincronização não pôde gravar seus dados.\n\n"
+                       "Libere espaço no disco e sincronize novamente; o que já foi gravado está preservado."));
+}
+
+namespace {
+
+// The local database on a disk of its own, 16 MB, that the test can fill up.
+class SyncRunOnASmallDisk : public SyncRun {
+protected:
+    void SetUp() override
+    {
+        disk = QFile::encodeName(dir.file(QStringLiteral("Dados")));
+        QDir().mkpath(QString::fromLocal8Bit(disk));
+        if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=16m") != 0)
+            GTEST_SKIP() << "a small disk cannot be mounted here: " << std::strerror(errno);
+        mounted = true;
+        SyncRun::SetUp();
+    }
+
+    void TearDown() override
+    {
+        SyncRun::TearDown();
+        if (mounted)
+            ::umount2(disk.constData(), MNT_DETACH);
+    }
+
+    // Writes a file until the disk has no room left.
+    void fillDisk()
+    {
+        QFile filler(dir.file(QStringLiteral("Dados/enchimento")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+
+    QByteArray disk;
+    bool mounted = false;
+};
+
+} // namespace
+
+TEST_F(SyncRunOnASmallDisk, DiskFilledUpDuringAStep_IsToldInPortugueseWithTheStep)
+{
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[Disk]\nSyncMinFreeMB=1\n");
+    TSyncRun run(*connection, report);
+    run.SetStep(TSyncRun::TStep::Clientes, [this](TSyncRun &) {
+        fillDisk();
+        // Customers written as the import writes them: a failed write ends the step.
+        for (int i = 0; i < 2000; ++i) {
+            QString error;
+            const QString text = QUuid::createUuid().toString().repeated(20);
+            if (TDbaStatement::Write({ QStringLiteral("insert into CLIENTES (CLIENTE, PESSOA, RAZAO_SOCIAL, CNPJ, "
+                                                      "OBSERVACOES, CLIENTE_SITUACAO) values (?, 'J', ?, ?, ?, 1)"),
+                                         { 1000 + i, text.left(60), QString::number(i), text } },
+                    &error)
+                != TDbaStatement::Failure::None)
+                throw TDatabaseError(error);
+        }
+    });
+    try {
+        run.Run();
+        ADD_FAILURE() << "the disk did not fill up";
+    } catch (const std::exception &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), TSyncRun::DiskFullMessage(QStringLiteral("Clientes")));
+    }
+    EXPECT_EQ(storedLastSync(), 0);
 }

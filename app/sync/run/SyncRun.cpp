@@ -27,6 +27,8 @@
 #include "QVROrmClient.h"
 #include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
+#include "QvrDiskSpace.h"
+#include "QvrSettings.h"
 #include "SyncRunReport.h"
 
 #include <QBuffer>
@@ -96,6 +98,31 @@ QString TSyncRun::ResultMessage() const
 
 void TSyncRun::Run()
 {
+    // Refused before anything is sent: a run that stops on a full disk leaves the
+    // rest of the data for the next run.
+    const QString shortage = TQvrDiskSpace::Shortage(
+        m_connection.DB_Database(), TQvrSettings::Value(TQvrSettings::SyncMinFreeMB).toLongLong(),
+        QStringLiteral("a sincronização"));
+    if (!shortage.isEmpty())
+        throw std::runtime_error(shortage.toStdString());
+    try {
+        runSteps();
+    } catch (const std::exception &error) {
+        if (!QString::fromUtf8(error.what()).contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+            throw;
+        throw std::runtime_error(DiskFullMessage(m_stepName).toStdString());
+    }
+}
+
+QString TSyncRun::DiskFullMessage(const QString &step)
+{
+    return QStringLiteral("Disco cheio: a etapa \"%1\" da sincronização não pôde gravar seus dados.\n\n"
+                          "Libere espaço no disco e sincronize novamente; o que já foi gravado está preservado.")
+        .arg(step);
+}
+
+void TSyncRun::runSteps()
+{
     m_started = TQvrDateTime::Now();
     m_log = TSyncLog();
     m_logFile.clear();
@@ -104,28 +131,37 @@ void TSyncRun::Run()
     m_report.SetStatusText(QString());
     writeLogHeader();
 
-    if (Options.Pedidos)
+    if (Options.Pedidos) {
+        m_stepName = QStringLiteral("Envio de Pedidos");
         TOrderExport(m_connection, m_report, m_log).Run(m_errosPedidos);
+    }
 
     m_connection.RestartConnDSAdm();
+    m_stepName = QStringLiteral("Filiais");
     importFiliais();
+    m_stepName = QStringLiteral("Tipos de Entrega");
     importTiposEntregas();
     if (Options.Clientes)
         runStep(TStep::Clientes);
     if (Options.Produtos)
         runStep(TStep::Produtos);
     m_connection.RestartConnDSAdm();
+    m_stepName = QStringLiteral("Condições de Pagamento");
     importCondicoesPagamento();
     m_connection.RestartConnDSAdm();
+    m_stepName = QStringLiteral("Tipos de Cobrança");
     importTiposCobranca();
     if (Options.Pedidos)
         runStep(TStep::StatusPedidos);
     if (Options.Receber)
         runStep(TStep::Receber);
 
+    m_stepName = QStringLiteral("Gravação do Log");
     m_logFile = m_log.Save(TQVRIOUtils::AppDir() + QStringLiteral("Log"));
     m_log = TSyncLog();
+    m_stepName = QStringLiteral("Configurações dos Pedidos");
     importConfiguracoes();
+    m_stepName = QStringLiteral("Data da Sincronização");
     storeDateLastSync();
     m_report.AddStatusLine(QStringLiteral("Salvando data da Sincronização..."));
     m_report.StepProgress();
@@ -136,6 +172,13 @@ void TSyncRun::runStep(TStep step)
     const auto body = m_steps.find(step);
     if (body == m_steps.end())
         return;
+    static const std::map<TStep, QString> names {
+        { TStep::Clientes, QStringLiteral("Clientes") },
+        { TStep::Produtos, QStringLiteral("Produtos") },
+        { TStep::StatusPedidos, QStringLiteral("Status dos Pedidos") },
+        { TStep::Receber, QStringLiteral("Posição Financeira") },
+    };
+    m_stepName = names.at(step);
     m_connection.RestartConnDSAdm();
     body->second(*this);
 }

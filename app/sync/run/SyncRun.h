@@ -50,8 +50,12 @@ public:
 
     // The run. Throws (server, connection or database failure): then no log file is
     // written, no settings are fetched and DateLastSync keeps its value; rows already
-    // written stay written.
+    // written stay written. Refused, before anything is sent, when the disk of the
+    // local database has less free space than the settings ask; a disk found full on
+    // the way is told as such, with the step it stopped.
     void Run();
+    // What the user is told when the disk filled up during `step`.
+    static QString DiskFullMessage(const QString &step);
 
     // Messages of the orders the server refused in the latest run.
     QStringList ErrosPedidos() const { return m_errosPedidos; }
@@ -77,6 +81,7 @@ private:
     void importTiposCobranca();
     void importConfiguracoes();
     void storeDateLastSync();
+    void runSteps();
     void runStep(TStep step);
 
     TDBConnection &m_connection;
@@ -87,4 +92,5 @@ private:
     QStringList m_errosPedidos;
     QString m_logFile;
     double m_started = 0;
+    QString m_stepName; // of the step running, for a failure's message
 };

@@ -24,6 +24,14 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -467,4 +475,36 @@ TEST_F(EnvironmentScreens, ChangedServerThenF4_AsksAndNoKeepsTheChange)
     TSQLSSysEnvironment environment;
     TQVROrmClient::Client()->Retrieve(1, environment);
     EXPECT_EQ(environment.HttpServer, stored) << "Yes closes without saving";
+}
+
+TEST_F(EnvironmentScreens, KilledWhileTheNewDatabaseIsCopied_LeavesNoEnvironmentWithoutItsFile)
+{
+    // The template is a pipe: the saving program stops in the copy, reading it, and is
+    // killed there, after the editor has done everything it does before the copy.
+    const QByteArray pipe = QFile::encodeName(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB")));
+    ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(pipe)));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    TQVROrmClient::ReleaseInstance(); // the saving program holds the store alone
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/environment_save_child"), { dir.path() });
+    ASSERT_TRUE(child.waitForStarted());
+    // Opening the pipe for writing succeeds only once the child has it open for reading.
+    int writer = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while ((writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
+        ASSERT_EQ(errno, ENXIO);
+        ASSERT_FALSE(child.waitForFinished(5)) << child.readAllStandardError().toStdString();
+        ASSERT_LT(waited.elapsed(), 60000);
+    }
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ::close(writer);
+
+    ASSERT_TRUE(TQVROrmClient::Init(dir.file(QStringLiteral("store.db")), nullptr));
+    const QList<TSQLSSysEnvironment> environments = TQVROrmClient::Client()->RetrieveList();
+    for (const TSQLSSysEnvironment &environment : environments)
+        EXPECT_TRUE(QFileInfo(environment.DB_Database).isFile())
+            << qPrintable(environment.DisplayName) << " names \"" << qPrintable(environment.DB_Database) << '"';
+    EXPECT_EQ(environments.size(), 1) << "the new environment is not seen half-made";
 }

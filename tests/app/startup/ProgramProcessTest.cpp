@@ -50,7 +50,7 @@ protected:
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The program keeps the engine's lock files in its own Temp folder.
+        // The program chooses where the engine keeps its lock files.
         environment.remove(QStringLiteral("FIREBIRD_LOCK"));
         if (display.isEmpty()) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

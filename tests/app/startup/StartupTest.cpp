@@ -76,16 +76,80 @@ TEST_F(Startup, ChosenEnvironment_OpensTheDatabaseAndShowsTheMainWindow)
 TEST_F(Startup, MissingDatabase_ShowsOneErrorAndEnds)
 {
     QFile::remove(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB")));
+    dialogs.answer = false; // not made from the template
     TQvrStartup startup([](int &id) {
         id = 1;
         return true;
     });
     EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::DatabaseFailed);
     EXPECT_EQ(TQvrStartup::ExitCode(TQvrStartup::Outcome::DatabaseFailed), 1);
+    ASSERT_EQ(dialogs.requests.size(), 2);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Question);
+    EXPECT_EQ(dialogs.requests.last().kind, TQvrDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.requests.last().text.startsWith(QStringLiteral("Falha de Conexão do Banco de Dados!")));
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+}
+
+// An environment whose creation was cut short: its file missing, or no file named.
+TEST_F(Startup, EnvironmentWithoutItsDatabaseFile_OffersToMakeItFromTheTemplate)
+{
+    const struct
+    {
+        const char *name;
+        QString storedPath;
+        QString madePath;
+    } cases[] = {
+        { "file missing", dir.file(QStringLiteral("Dados/QVRREP.FDB")), dir.file(QStringLiteral("Dados/QVRREP.FDB")) },
+        { "no file named", QString(), dir.file(QStringLiteral("Dados/QVRREP001.FDB")) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TQVROrmClient::Init(nullptr));
+        ASSERT_TRUE(TQVROrmClient::Client()->UpdateField(1, QStringLiteral("DB_Database"), c.storedPath));
+        TQVROrmClient::ReleaseInstance();
+        QFile::remove(dir.file(QStringLiteral("Dados/QVRREP.FDB")));
+        dialogs.requests.clear();
+        {
+            TQvrStartup startup([](int &id) {
+                id = 1;
+                return true;
+            });
+            ASSERT_EQ(startup.Start(), TQvrStartup::Outcome::Ready) << qPrintable(dialogs.texts().join(QLatin1Char('\n')));
+            ASSERT_EQ(dialogs.requests.size(), 1);
+            EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Question);
+            EXPECT_EQ(dialogs.requests.first().text,
+                      QStringLiteral("O banco de dados deste ambiente de trabalho não foi encontrado:\n\n%1\n\n"
+                                     "Deseja criá-lo a partir do banco de dados modelo?")
+                          .arg(QDir::toNativeSeparators(c.madePath)));
+            EXPECT_EQ(startup.Connection()->DB_Database(), c.madePath);
+            EXPECT_GT(TDBConnection::GetCMDInt32(
+                          QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PEDIDOS'")),
+                      0);
+            TSQLSSysEnvironment stored;
+            TQVROrmClient::Client()->Retrieve(1, stored);
+            EXPECT_EQ(stored.DB_Database, c.madePath);
+        }
+        QFile::remove(c.madePath);
+    }
+}
+
+TEST_F(Startup, SchemaUpdateThatCannotComplete_IsToldAndTheProgramEnds)
+{
+    dir.writeFile(QStringLiteral("Update/0099_quebrado.sql"), "CREATE TABLE QUEBRADO (A INTEGER REFERENCES NADA (A));");
+    TQvrStartup startup([](int &id) {
+        id = 1;
+        return true;
+    });
+    EXPECT_EQ(startup.Start(), TQvrStartup::Outcome::DatabaseFailed);
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Error);
-    EXPECT_TRUE(dialogs.requests.first().text.startsWith(QStringLiteral("Falha de Conexão do Banco de Dados!")));
+    EXPECT_TRUE(dialogs.requests.first().text.startsWith(QStringLiteral("A atualização do banco de dados não foi concluída.")))
+        << qPrintable(dialogs.requests.first().text);
+    EXPECT_TRUE(dialogs.requests.first().text.contains(QStringLiteral("- CREATE TABLE QUEBRADO")));
     EXPECT_EQ(startup.MainWindow(), nullptr);
+    TSQLSSysEnvironment stored;
+    TQVROrmClient::Client()->Retrieve(1, stored);
+    EXPECT_EQ(stored.DateUpdateDB, 0) << "the next start tries again";
 }
 
 TEST_F(Startup, StoreThatIsNotSQLite_IsReportedAndEnds)

@@ -1,5 +1,6 @@
 #include "DBConnection.h"
 #include "DatabaseError.h"
+#include "FirebirdDatabase.h"
 #include "QVROrmClient.h"
 #include "TempProgramDir.h"
 #include "UpdateProgress.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -219,4 +221,39 @@ TEST(PriceTableDefault, FirstCodeOfTheList)
     const Case cases[] = {{"3,5,7", 3}, {"12", 12}, {"", 1}, {"abc", 1}, {"x,5", 1}, {",5", 1}, {"99999999999", 1}};
     for (const Case &c : cases)
         EXPECT_EQ(TDBConnection::PriceTableDefaultOf(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+// The engine memory-maps its lock files: they belong on the user's runtime tmpfs, not
+// on the data disk, where a full disk kills the process when one must grow.
+TEST(FirebirdLocks, LockFolder_TableOfCases)
+{
+    const QByteArray savedLock = qgetenv("FIREBIRD_LOCK");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    const QString fallback = runtime.filePath(QStringLiteral("program/Temp/firebird"));
+    const struct
+    {
+        const char *name;
+        QByteArray lock;
+        QByteArray runtimeDir;
+        QString expected;
+    } cases[] = {
+        { "runtime folder", {}, runtime.path().toLocal8Bit(), runtime.filePath(QStringLiteral("quivero/firebird")) },
+        { "no runtime folder", {}, {}, fallback },
+        { "runtime folder that does not exist", {}, runtime.filePath(QStringLiteral("nada")).toLocal8Bit(), fallback },
+        { "set by the user", "/var/lock/fb", runtime.path().toLocal8Bit(), QStringLiteral("/var/lock/fb") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("FIREBIRD_LOCK", c.lock);
+        qputenv("XDG_RUNTIME_DIR", c.runtimeDir);
+        EXPECT_EQ(FirebirdDatabase::LockDirectory(fallback), c.expected);
+    }
+    qputenv("FIREBIRD_LOCK", QByteArray());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    FirebirdDatabase::PrepareLockDirectory(fallback);
+    EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), runtime.filePath(QStringLiteral("quivero/firebird")));
+    EXPECT_TRUE(QFileInfo(runtime.filePath(QStringLiteral("quivero/firebird"))).isDir());
+    qputenv("FIREBIRD_LOCK", savedLock);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }

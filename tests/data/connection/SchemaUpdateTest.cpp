@@ -170,3 +170,61 @@ TEST_F(SchemaUpdate, ScriptsOlderThanTheLastRun_AreSkippedAndFilesRunInNameOrder
 
     EXPECT_FALSE(runner.Update(dayCount(QDate::currentDate().addDays(2)))) << "nothing modified since then";
 }
+
+TEST(SchemaStatement, CreatedObject_TableOfCases)
+{
+    using Kind = TSchemaCatalog::Kind;
+    const struct
+    {
+        const char *statement;
+        std::optional<TSchemaCatalog::Object> object;
+    } cases[] = {
+        { "-- customers\n\nCREATE TABLE CLIENTES (\n  CLIENTE INTEGER NOT NULL\n);", TSchemaCatalog::Object { Kind::Table, QStringLiteral("CLIENTES") } },
+        { "create sequence seq_clientes;", TSchemaCatalog::Object { Kind::Generator, QStringLiteral("SEQ_CLIENTES") } },
+        { "CREATE GENERATOR SEQ_X;", TSchemaCatalog::Object { Kind::Generator, QStringLiteral("SEQ_X") } },
+        { "CREATE OR ALTER VIEW VWS_PEDIDOS AS SELECT 1 FROM RDB$DATABASE;", TSchemaCatalog::Object { Kind::View, QStringLiteral("VWS_PEDIDOS") } },
+        { "CREATE OR ALTER PROCEDURE P_X RETURNS (A INTEGER) AS BEGIN END", TSchemaCatalog::Object { Kind::Procedure, QStringLiteral("P_X") } },
+        { "CREATE INDEX IDX_A ON T (A);", TSchemaCatalog::Object { Kind::Index, QStringLiteral("IDX_A") } },
+        { "CREATE UNIQUE DESCENDING INDEX IDX_B ON T (B);", TSchemaCatalog::Object { Kind::Index, QStringLiteral("IDX_B") } },
+        { "ALTER TABLE T ADD CONSTRAINT FK_T_U FOREIGN KEY (A) REFERENCES U (A);", TSchemaCatalog::Object { Kind::Index, QStringLiteral("FK_T_U") } },
+        { "ALTER TABLE T ADD B INTEGER;", TSchemaCatalog::Object { Kind::Column, QStringLiteral("T.B") } },
+        { "MERGE INTO T USING RDB$DATABASE ON 1 = 0 WHEN NOT MATCHED THEN INSERT (A) VALUES (1);", std::nullopt },
+        { "INSERT INTO FILIAIS (FILIAL) VALUES (1);", std::nullopt },
+        { "/* CREATE TABLE X (A INTEGER); */ UPDATE T SET A = 1;", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        const std::optional<TSchemaCatalog::Object> object = TQvrDbaUpdateDatabase::CreatedObject(QString::fromUtf8(c.statement));
+        EXPECT_EQ(object.has_value(), c.object.has_value()) << c.statement;
+        if (object && c.object) {
+            EXPECT_EQ(object->kind, c.object->kind) << c.statement;
+            EXPECT_EQ(object->name, c.object->name) << c.statement;
+        }
+    }
+}
+
+TEST_F(SchemaUpdate, RerunOfWhatExistsAsItShould_IsNoFaultButAMissingObjectIs)
+{
+    script(QStringLiteral("0001_t.sql"), "CREATE TABLE T (A INTEGER);\nCREATE INDEX IDX_T_A ON T (A);\n"
+                                         "CREATE TABLE U (A INTEGER REFERENCES NADA (A));\n");
+    TQvrDbaUpdateDatabase first(db, dir.file(QStringLiteral("Update")));
+    first.Update(0);
+    TQvrDbaUpdateDatabase rerun(db, dir.file(QStringLiteral("Update")));
+    rerun.Update(0);
+    EXPECT_EQ(rerun.Failures().size(), 3) << "T and its index exist, U cannot be made";
+
+    TSchemaCatalog expected;
+    ASSERT_TRUE(TSchemaCatalog::Read(db, expected, nullptr));
+    const QString problem = rerun.Verify(expected);
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("A atualização do banco de dados não foi concluída."))) << qPrintable(problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("Comandos que falharam:\n- CREATE TABLE U (A INTEGER REFERENCES NADA (A));")))
+        << qPrintable(problem);
+    EXPECT_FALSE(problem.contains(QStringLiteral("CREATE TABLE T"))) << qPrintable(problem);
+    EXPECT_FALSE(problem.contains(QStringLiteral("IDX_T_A"))) << qPrintable(problem);
+    EXPECT_FALSE(problem.contains(QStringLiteral("Faltam"))) << qPrintable(problem);
+
+    // The same database lacking the index the other one holds.
+    ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("DROP INDEX IDX_T_A")));
+    TQvrDbaUpdateDatabase none(db, dir.file(QStringLiteral("Nada")));
+    EXPECT_EQ(none.Verify(expected), QStringLiteral("A atualização do banco de dados não foi concluída.\n\n"
+                                                    "Faltam no banco de dados:\n- índice IDX_T_A"));
+}

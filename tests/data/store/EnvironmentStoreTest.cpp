@@ -374,3 +374,61 @@ TEST_F(EnvironmentStore, NewEnvironmentDatabase_NeverTakesOverAFileLeftBehind)
         }
     }
 }
+
+TEST_F(EnvironmentStore, StoreFile_IsWrittenThroughAWriteAheadLogWithNormalSync)
+{
+    ASSERT_TRUE(init()) << qPrintable(lastError);
+    const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("qvr_environment_store"), false);
+    const struct
+    {
+        const char *pragma;
+        QVariant value;
+    } cases[] = {
+        { "PRAGMA journal_mode", QStringLiteral("wal") },
+        { "PRAGMA synchronous", 1 }, // NORMAL
+        { "PRAGMA locking_mode", QStringLiteral("exclusive") },
+    };
+    for (const auto &c : cases) {
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QString::fromLatin1(c.pragma)) && query.next()) << c.pragma;
+        EXPECT_EQ(query.value(0).toString(), c.value.toString()) << c.pragma;
+    }
+    // The mode is kept in the file: a store opened again is still in it.
+    TQVROrmClient::ReleaseInstance();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(storeFile());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery query(raw);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+        EXPECT_EQ(query.value(0).toString(), QStringLiteral("wal"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+TEST_F(EnvironmentStore, NewEnvironmentWithItsDatabase_IsAddedWithTheFileOrNotAtAll)
+{
+    dir.writeFile(QStringLiteral("Dados/QVRREP_NEW.FDB"), "template-bytes");
+    ASSERT_TRUE(init()) << qPrintable(lastError);
+    TSQLSSysEnvironment fresh;
+    fresh.DisplayName = QStringLiteral("FILIAL SUL");
+    const TQVRObjectID id = store().AddWithDatabase(fresh);
+    ASSERT_EQ(id, 2) << qPrintable(store().LastError());
+    TSQLSSysEnvironment saved;
+    store().Retrieve(id, saved);
+    EXPECT_EQ(saved.DB_Database, dir.file(QStringLiteral("Dados/QVRREP002.FDB")));
+    EXPECT_EQ(fresh.DB_Database, saved.DB_Database);
+    QFile copied(saved.DB_Database);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("template-bytes"));
+    EXPECT_FALSE(QFileInfo::exists(saved.DB_Database + QStringLiteral(".tmp")));
+
+    // Without a template nothing is added, and no file is left behind.
+    ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("Dados/QVRREP_NEW.FDB"))));
+    TSQLSSysEnvironment other;
+    other.DisplayName = QStringLiteral("FILIAL NORTE");
+    EXPECT_LE(store().AddWithDatabase(other), 0);
+    EXPECT_FALSE(store().LastError().isEmpty());
+    EXPECT_EQ(store().Count(), 2);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Dados/QVRREP003.FDB"))));
+}
