@@ -41,6 +41,9 @@ public:
     void SetProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
 
     bool IsOpen() const { return FIsOpen; }
+    // Closes the local database (IsOpen is then false): before the program hands
+    // over to the updater, which starts it again on the same database.
+    void CloseDatabase();
     QString MessageError() const { return FMessageError; }
     bool MasterUser() const { return FMasterUser; }
     void SetMasterUser(bool value) { FMasterUser = value; }
