@@ -171,8 +171,7 @@ void TUpdateClient::downloadPackage()
 
 void TUpdateClient::install()
 {
-    if (!m_publicKey.isEmpty()
-        && !TUpdateSignature(m_publicKey).Verify(PackageFile(), fileBytes(SignatureFile()))) {
+    if (!m_publicKey.isEmpty() && !TUpdateSignature(m_publicKey).Verify(PackageFile(), fileBytes(SignatureFile()))) {
         // Not ours: nothing of it is kept.
         QFile::remove(PackageFile());
         QFile::remove(SignatureFile());
@@ -211,8 +210,8 @@ void TUpdateClient::install()
 
 void TUpdateClient::fail(const QString &Reason, const QString &Detail)
 {
-    qWarning("QVRPlenixClientUpdate: %s%s%s", qUtf8Printable(FailureText(Reason)),
-        Detail.isEmpty() ? "" : " ", qUtf8Printable(Detail));
+    qWarning("QVRPlenixClientUpdate: %s%s%s", qUtf8Printable(FailureText(Reason)), Detail.isEmpty() ? "" : " ",
+        qUtf8Printable(Detail));
     QFile file(TQVRIOUtils::UpdateFailureFile(FPath));
     if (QDir().mkpath(workDir(QString())) && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(FailureText(Reason).toUtf8() + '\n');

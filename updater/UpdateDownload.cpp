@@ -62,15 +62,14 @@ bool TUpdateDownload::Start(const QUrl &Url, const QString &FileName)
         return refuse(QStringLiteral("outra transferência já está em andamento."),
             QStringLiteral("Transferência já em andamento."));
     const QString scheme = Url.scheme();
-    if (!Url.isValid() || Url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!Url.isValid() || Url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return refuse(QStringLiteral("o endereço de atualização configurado é inválido."),
             QStringLiteral("Endereço de atualização inválido: %1").arg(Url.toString()));
     m_fileName = FileName;
     m_part.setFileName(FileName + QStringLiteral(".part"));
     if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return refuse(WriteReason,
-            QStringLiteral("Não foi possível gravar %1: %2").arg(m_part.fileName(), m_part.errorString()));
+        return refuse(
+            WriteReason, QStringLiteral("Não foi possível gravar %1: %2").arg(m_part.fileName(), m_part.errorString()));
     m_url = Url;
     m_bytes = 0;
     m_expected = -1;
@@ -146,7 +145,7 @@ void TUpdateDownload::onReadyRead()
     if (m_bytes > m_maxBytes || (m_expected >= 0 && m_bytes > m_expected)) {
         fail(TooLargeReason,
             QStringLiteral("Pacote grande demais: mais de %1")
-                 .arg(TQVRIOUtils::FileSize(m_expected >= 0 ? m_expected : m_maxBytes)));
+                .arg(TQVRIOUtils::FileSize(m_expected >= 0 ? m_expected : m_maxBytes)));
         return;
     }
     if (m_part.write(chunk) != chunk.size()) {

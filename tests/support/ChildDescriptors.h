@@ -5,8 +5,7 @@
 
 // A stand-in program that writes what its open file descriptors point to (one
 // target a line) into a record file when it is started: what a child inherited.
-class ChildDescriptors
-{
+class ChildDescriptors {
 public:
     // Writes the executable script at AProgram; it records into ARecordFile.
     static void Install(const QString &AProgram, const QString &ARecordFile);

@@ -102,7 +102,9 @@ TEST(FrmUpdateClient, Window_ShowsEachStepInBoldAndClosesWhenTheProgramIsUpdated
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.BytesTransferred() == 1536; }, 10000));
     // The server said the size: the line shows the share received too.
     EXPECT_EQ(label(form, "LabelDownload")->text(),
-        QStringLiteral("Transferindo Arquivo 1,5 KB de %1 (%2%)").arg(TQVRIOUtils::FileSize(size)).arg(1536 * 100 / size));
+        QStringLiteral("Transferindo Arquivo 1,5 KB de %1 (%2%)")
+            .arg(TQVRIOUtils::FileSize(size))
+            .arg(1536 * 100 / size));
     EXPECT_TRUE(bold(form, "LabelDownload"));
     EXPECT_FALSE(bold(form, "LabelZipFile"));
     EXPECT_TRUE(indicator->Animate());

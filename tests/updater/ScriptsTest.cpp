@@ -1,8 +1,8 @@
 // scripts/package and scripts/install on a small stand-in build.
+#include "SigningKey.h"
 #include "UpdatePackage.h"
 #include "UpdateSettings.h"
 #include "UpdateSignature.h"
-#include "SigningKey.h"
 #include "UpdaterTestSupport.h"
 
 #include <gtest/gtest.h>

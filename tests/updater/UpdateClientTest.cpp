@@ -61,7 +61,10 @@ struct ProgramFixture {
     void serve(const QByteArray &Package) { serveSigned(server, PackagePath, Package, key); }
     QByteArray failure() const { return readFile(path(QStringLiteral("update/failure.txt"))); }
     // The program directory apart from the updater's folder and the mark of a start.
-    QMap<QString, QString> files() const { return snapshot(dir.path(), { QStringLiteral("update"), QStringLiteral("restarted") }); }
+    QMap<QString, QString> files() const
+    {
+        return snapshot(dir.path(), { QStringLiteral("update"), QStringLiteral("restarted") });
+    }
     QString path(const QString &Relative) const { return dir.filePath(Relative); }
     // Runs one update to its end; the result of Finished.
     std::optional<bool> run(
@@ -153,7 +156,8 @@ TEST(UpdateClient, Run_InstallsThePackageAndStartsTheNewProgram)
     EXPECT_EQ(QDir(f.path(QStringLiteral("update"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList { QStringLiteral("download") });
     EXPECT_EQ(QDir(f.path(QStringLiteral("update/download"))).entryList(QDir::Files),
-        (QStringList { QStringLiteral("QuiveroRepresentantes_.zip"), QStringLiteral("QuiveroRepresentantes_.zip.sig") }));
+        (QStringList {
+            QStringLiteral("QuiveroRepresentantes_.zip"), QStringLiteral("QuiveroRepresentantes_.zip.sig") }));
 }
 
 TEST(UpdateClient, LeftoversOfARunCutShort_StagingGoesTheOldFilesSetAsideStay)
@@ -213,8 +217,8 @@ TEST(UpdateClient, FailedRun_LeavesTheProgramAsItWasStartsItAgainAndSaysWhy)
                 { ZipEntry::file("QuiveroRepresentantes", "x", 0100755), ZipEntry::file("../../etc/x", "owned") })),
             corrupt },
         { "link",
-            HttpTestServer::file(zipBytes(
-                { ZipEntry::file("QuiveroRepresentantes", "x", 0100755), ZipEntry::symlink("html", "/etc") })),
+            HttpTestServer::file(
+                zipBytes({ ZipEntry::file("QuiveroRepresentantes", "x", 0100755), ZipEntry::symlink("html", "/etc") })),
             corrupt },
         { "bomb",
             HttpTestServer::file(zipBytes({ ZipEntry::file("QuiveroRepresentantes", "x", 0100755),
@@ -251,8 +255,9 @@ TEST(UpdateClient, PackageWithAMissingWrongOrForeignSignature_IsRefused)
         bool packageRequested;
     } cases[] = {
         { "missing", [&](const SigningKey &) { return missing; }, "o pacote de atualização não está assinado.", false },
-        { "of another package", [&](const SigningKey &key) { return HttpTestServer::file(key.sign(newPackage("other"))); },
-            mismatch, true },
+        { "of another package",
+            [&](const SigningKey &key) { return HttpTestServer::file(key.sign(newPackage("other"))); }, mismatch,
+            true },
         { "by a foreign key", [&](const SigningKey &) { return HttpTestServer::file(foreign.sign(package)); }, mismatch,
             true },
         { "not a signature", [&](const SigningKey &) { return HttpTestServer::file("<html>oops</html>"); }, mismatch,

@@ -29,7 +29,8 @@ TEST(UpdateSettings, ProgramSettingsFile_IsTheOneTheUpdaterReads)
     // The key as a deployer pastes it: Base64 with "+", "/" and "=" kept whole.
     EXPECT_TRUE(settings.PublicKeyBase64().isEmpty());
     const QString key = QStringLiteral("q+/k0Xy1ZfzYlW1HdmS3Hx4K9c2Xb9h7Kk5p3j8gS0E=");
-    writeSettings(dir.path(), { { QString::fromLatin1(TUpdateSettings::PublicKey.key), QString(QStringLiteral(" ") + key) } });
+    writeSettings(
+        dir.path(), { { QString::fromLatin1(TUpdateSettings::PublicKey.key), QString(QStringLiteral(" ") + key) } });
     EXPECT_EQ(settings.PublicKeyBase64(), key);
 }
 

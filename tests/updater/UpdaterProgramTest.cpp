@@ -210,8 +210,8 @@ TEST(UpdaterProgram, FailedUpdate_StartsTheProgramAsItWasAgainWhichIsToldWhy)
         EXPECT_EQ(server.requests().size(), c.requested ? 2 : 0) << c.what;
         EXPECT_EQ(dir.files(), before) << c.what;
         EXPECT_TRUE(dir.restarted("old")) << c.what;
-        EXPECT_TRUE(readFile(dir.path(QStringLiteral("update/failure.txt")))
-                        .startsWith("A atualização não foi concluída: "))
+        EXPECT_TRUE(
+            readFile(dir.path(QStringLiteral("update/failure.txt"))).startsWith("A atualização não foi concluída: "))
             << c.what;
     }
 }
@@ -265,8 +265,8 @@ TEST(UpdaterProgram, PackageOfTheBuild_UpdatesAnOlderProgramDirectoryAndTheNextS
 
     HttpTestServer server;
     server.setReply(PackagePath, HttpTestServer::file(package));
-    server.setReply(
-        PackagePath + ".sig", HttpTestServer::file(readFile(out.filePath(QStringLiteral("QuiveroRepresentantes_.zip.sig")))));
+    server.setReply(PackagePath + ".sig",
+        HttpTestServer::file(readFile(out.filePath(QStringLiteral("QuiveroRepresentantes_.zip.sig")))));
     dir.pointAt(server.baseAddress());
     ASSERT_EQ(dir.runUpdater(), 0);
 
