@@ -13,7 +13,11 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 // One line split at ADelimiter; a field that starts with a double quote runs
@@ -209,17 +213,41 @@ std::unique_ptr<QIODevice> TQVRIOUtils::Base64ToStream(const QByteArray &Data)
     return stream;
 }
 
+void TQVRIOUtils::CloseOnExec()
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return;
+    const int own = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd <= 2 || fd == own)
+            continue;
+        const int flags = ::fcntl(int(fd), F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(int(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+    ::closedir(dir);
+}
+
+bool TQVRIOUtils::StartDetached(const QString &Program, const QStringList &Arguments, const QString &WorkingDirectory)
+{
+    CloseOnExec();
+    return QProcess::startDetached(Program, Arguments, WorkingDirectory);
+}
+
 bool TQVRIOUtils::OpenFile(const QString &FileName, const QString &Parameters)
 {
     const QFileInfo file(FileName);
     if (file.isFile() && file.isExecutable())
-        return QProcess::startDetached(file.absoluteFilePath(), commandArguments(Parameters));
+        return StartDetached(file.absoluteFilePath(), commandArguments(Parameters));
     // Documents and addresses go to the desktop's handler as a URL, so the
     // name can never read as an option.
     const QUrl url = QUrl::fromUserInput(FileName, QDir::currentPath());
     if (!url.isValid())
         return false;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    return StartDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
 bool TQVRIOUtils::ExecCmd(const QString &Parameters)
@@ -230,7 +258,7 @@ bool TQVRIOUtils::ExecCmd(const QString &Parameters)
     if (arguments.isEmpty())
         return false;
     const QString program = arguments.takeFirst();
-    return QProcess::startDetached(program, arguments);
+    return StartDetached(program, arguments);
 }
 
 void TQVRIOUtils::RenameUpdateNew()
@@ -266,6 +294,16 @@ QString TQVRIOUtils::UpdateParameters(const QString &FileName, const QString &Ve
 bool TQVRIOUtils::UpdateApp(const QString &FileName, const QString &Version)
 {
     // The updater finds the program it restarts relative to its working directory.
-    return QProcess::startDetached(AppDir() + UpdaterFileName(), {UpdateProgramName(FileName), Version},
-                                   TQVRDir::PathApp());
+    return StartDetached(AppDir() + UpdaterFileName(), {UpdateProgramName(FileName), Version}, TQVRDir::PathApp());
+}
+
+QString TQVRIOUtils::ProgramLockFile(const QString &ProgramDir)
+{
+    return TQVRDir::Combine(TQVRDir::Combine(ProgramDir, QStringLiteral("Temp")),
+                            QStringLiteral("QuiveroRepresentantes.lock"));
+}
+
+QString TQVRIOUtils::UpdateFailureFile(const QString &ProgramDir)
+{
+    return TQVRDir::Combine(ProgramDir, QStringLiteral("update/failure.txt"));
 }

@@ -56,6 +56,14 @@ public:
     // insert) unless Data is blank; graphic, blob and plain fields alike.
     static void Base64ToStream(const QByteArray &Data, TMemField *Field);
 
+    // Marks every open descriptor above the standard three close-on-exec: the database
+    // engine opens its files without it, and a child would keep the database and its
+    // locks after this program ends.
+    static void CloseOnExec();
+    // Starts Program detached (not awaited) after CloseOnExec.
+    static bool StartDetached(const QString &Program, const QStringList &Arguments,
+                              const QString &WorkingDirectory = QString());
+
     // Opens a document or address with the desktop's default handler; an executable
     // file is started with Parameters split into arguments. Not awaited.
     static bool OpenFile(const QString &FileName, const QString &Parameters = QString());
@@ -74,4 +82,10 @@ public:
     static QString UpdateParameters(const QString &FileName, const QString &Version);
     // Starts the updater detached with the arguments (program name, Version).
     static bool UpdateApp(const QString &FileName, const QString &Version);
+    // The lock file the running program holds in ProgramDir (the updater waits for it
+    // to be free before it starts the program again).
+    static QString ProgramLockFile(const QString &ProgramDir);
+    // Where the updater leaves, for the program's next start, why an update was not
+    // done: one line of Portuguese text.
+    static QString UpdateFailureFile(const QString &ProgramDir);
 };

@@ -1,5 +1,6 @@
 #include "QvrLibCmmFuncoes.h"
 
+#include "QVRIOUtils.h"
 #include "QvrDateTime.h"
 #include "QvrObjectText.h"
 #include "QvrText.h"
@@ -212,7 +213,7 @@ QString groupWords(const QString &AGroup)
 
 bool startDetached(const QString &AProgram, const QStringList &AArguments)
 {
-    return QProcess::startDetached(AProgram, AArguments);
+    return TQVRIOUtils::StartDetached(AProgram, AArguments);
 }
 } // namespace
 

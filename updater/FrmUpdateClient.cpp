@@ -110,10 +110,20 @@ void TFrmUpdateClient::ipwHTTPStartTransfer()
     SetBold(ui->LabelDownload, true);
 }
 
-void TFrmUpdateClient::ipwHTTPTransfer(qint64 BytesTransferred)
+QString TFrmUpdateClient::TransferText(qint64 BytesTransferred, qint64 BytesTotal)
+{
+    QString text = QStringLiteral("Transferindo Arquivo ") + TQVRIOUtils::FileSize(BytesTransferred);
+    if (BytesTotal > 0)
+        text += QStringLiteral(" de %1 (%2%)")
+                    .arg(TQVRIOUtils::FileSize(BytesTotal))
+                    .arg(qMin<qint64>(100, BytesTransferred * 100 / BytesTotal));
+    return text;
+}
+
+void TFrmUpdateClient::ipwHTTPTransfer(qint64 BytesTransferred, qint64 BytesTotal)
 {
     FBytesTransferred = BytesTransferred;
-    ui->LabelDownload->setText(QStringLiteral("Transferindo Arquivo ") + TQVRIOUtils::FileSize(BytesTransferred));
+    ui->LabelDownload->setText(TransferText(BytesTransferred, BytesTotal));
 }
 
 void TFrmUpdateClient::ipwHTTPEndTransfer(qint64 BytesTransferred)

@@ -25,6 +25,8 @@ public:
     qint64 BytesTransferred() const { return FBytesTransferred; }
     // True once the run ended with the program updated and started.
     bool Updated() const { return m_updated; }
+    // "Transferindo Arquivo 1,5 KB de 6 KB (25%)"; only the bytes when the size is unknown.
+    static QString TransferText(qint64 BytesTransferred, qint64 BytesTotal);
 
 protected:
     bool event(QEvent *event) override;
@@ -33,7 +35,7 @@ private:
     void FormCreate();
     void FormActivate();
     void ipwHTTPStartTransfer();
-    void ipwHTTPTransfer(qint64 BytesTransferred);
+    void ipwHTTPTransfer(qint64 BytesTransferred, qint64 BytesTotal);
     void ipwHTTPEndTransfer(qint64 BytesTransferred);
     void Updating();
     void Finished(bool Updated);

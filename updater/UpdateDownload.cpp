@@ -9,6 +9,29 @@
 
 #include <unistd.h>
 
+namespace {
+const QString WriteReason = QStringLiteral("não foi possível gravar o pacote na pasta do programa.");
+const QString TooLargeReason = QStringLiteral("o pacote de atualização é grande demais.");
+
+QString networkReason(QNetworkReply::NetworkError Error)
+{
+    switch (Error) {
+    case QNetworkReply::OperationCanceledError: // the transfer timeout
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("o servidor de atualização não respondeu a tempo.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("o certificado do servidor de atualização não é confiável.");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return QStringLiteral("o servidor de atualização não pôde ser acessado.");
+    default:
+        return QStringLiteral("a transferência do pacote foi interrompida.");
+    }
+}
+} // namespace
+
 TUpdateDownload::TUpdateDownload(QObject *parent)
     : QObject(parent)
 {
@@ -35,27 +58,25 @@ bool TUpdateDownload::RedirectAllowed(const QUrl &From, const QUrl &To)
 
 bool TUpdateDownload::Start(const QUrl &Url, const QString &FileName)
 {
-    if (IsRunning()) {
-        m_messageError = QStringLiteral("Transferência já em andamento.");
-        return false;
-    }
+    if (IsRunning())
+        return refuse(QStringLiteral("outra transferência já está em andamento."),
+            QStringLiteral("Transferência já em andamento."));
     const QString scheme = Url.scheme();
-    if (!Url.isValid() || Url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
-        m_messageError = QStringLiteral("Endereço de atualização inválido: %1").arg(Url.toString());
-        return false;
-    }
+    if (!Url.isValid() || Url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return refuse(QStringLiteral("o endereço de atualização configurado é inválido."),
+            QStringLiteral("Endereço de atualização inválido: %1").arg(Url.toString()));
     m_fileName = FileName;
     m_part.setFileName(FileName + QStringLiteral(".part"));
-    if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_messageError = QStringLiteral("Não foi possível gravar %1: %2").arg(m_part.fileName(), m_part.errorString());
-        return false;
-    }
+    if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return refuse(
+            WriteReason, QStringLiteral("Não foi possível gravar %1: %2").arg(m_part.fileName(), m_part.errorString()));
     m_url = Url;
     m_bytes = 0;
     m_expected = -1;
     m_started = false;
     m_messageError.clear();
+    m_reason.clear();
+    m_failedStatus = 0;
 
     QNetworkRequest request(Url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -86,7 +107,8 @@ int TUpdateDownload::statusCode() const
 void TUpdateDownload::onRedirected(const QUrl &To)
 {
     if (!RedirectAllowed(m_url, To)) {
-        fail(QStringLiteral("Redirecionamento recusado para %1").arg(To.toString()));
+        fail(QStringLiteral("o servidor de atualização desviou para um endereço não seguro."),
+            QStringLiteral("Redirecionamento recusado para %1").arg(To.toString()));
         return;
     }
     Q_EMIT m_reply->redirectAllowed();
@@ -99,7 +121,7 @@ void TUpdateDownload::onMetaDataChanged()
     bool known = false;
     const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && length > m_maxBytes) {
-        fail(QStringLiteral("Pacote grande demais: %1").arg(TQVRIOUtils::FileSize(length)));
+        fail(TooLargeReason, QStringLiteral("Pacote grande demais: %1").arg(TQVRIOUtils::FileSize(length)));
         return;
     }
     m_expected = known ? length : -1;
@@ -121,42 +143,54 @@ void TUpdateDownload::onReadyRead()
     const QByteArray chunk = m_reply->readAll();
     m_bytes += chunk.size();
     if (m_bytes > m_maxBytes || (m_expected >= 0 && m_bytes > m_expected)) {
-        fail(QStringLiteral("Pacote grande demais: mais de %1")
-                 .arg(TQVRIOUtils::FileSize(m_expected >= 0 ? m_expected : m_maxBytes)));
+        fail(TooLargeReason,
+            QStringLiteral("Pacote grande demais: mais de %1")
+                .arg(TQVRIOUtils::FileSize(m_expected >= 0 ? m_expected : m_maxBytes)));
         return;
     }
     if (m_part.write(chunk) != chunk.size()) {
-        fail(QStringLiteral("Falha ao gravar %1: %2").arg(m_part.fileName(), m_part.errorString()));
+        fail(WriteReason, QStringLiteral("Falha ao gravar %1: %2").arg(m_part.fileName(), m_part.errorString()));
         return;
     }
-    Q_EMIT Transfer(m_bytes);
+    Q_EMIT Transfer(m_bytes, m_expected);
 }
 
 void TUpdateDownload::onFinished()
 {
-    if (m_reply->error() != QNetworkReply::NoError) {
-        fail(m_reply->errorString());
+    const int status = statusCode();
+    if (status == 404) {
+        m_failedStatus = status;
+        fail(QStringLiteral("o pacote de atualização não foi encontrado no servidor."),
+            QStringLiteral("Resposta HTTP 404"));
         return;
     }
-    if (statusCode() != 200) {
-        fail(QStringLiteral("Resposta HTTP %1").arg(statusCode()));
+    if (m_reply->error() != QNetworkReply::NoError && status < 400) {
+        m_failedStatus = status;
+        fail(networkReason(m_reply->error()), m_reply->errorString());
+        return;
+    }
+    if (status != 200) {
+        m_failedStatus = status;
+        fail(QStringLiteral("o servidor de atualização respondeu com erro (HTTP %1).").arg(status),
+            QStringLiteral("Resposta HTTP %1").arg(status));
         return;
     }
     onReadyRead();
     if (!m_reply)
         return;
     if (m_expected >= 0 && m_bytes != m_expected) {
-        fail(QStringLiteral("Transferência incompleta: %1 de %2 bytes").arg(m_bytes).arg(m_expected));
+        fail(QStringLiteral("a transferência do pacote foi interrompida."),
+            QStringLiteral("Transferência incompleta: %1 de %2 bytes").arg(m_bytes).arg(m_expected));
         return;
     }
     if (!m_part.flush() || ::fsync(m_part.handle()) != 0) {
-        fail(QStringLiteral("Falha ao gravar %1").arg(m_part.fileName()));
+        fail(WriteReason, QStringLiteral("Falha ao gravar %1").arg(m_part.fileName()));
         return;
     }
     m_part.close();
     QFile::remove(m_fileName);
     if (!m_part.rename(m_fileName)) {
-        fail(QStringLiteral("Falha ao gravar %1: %2").arg(m_fileName, m_part.errorString()));
+        fail(WriteReason, QStringLiteral("Falha ao gravar %1: %2").arg(m_fileName, m_part.errorString()));
         return;
     }
     m_reply->deleteLater();
@@ -164,7 +198,14 @@ void TUpdateDownload::onFinished()
     Q_EMIT EndTransfer(m_bytes);
 }
 
-void TUpdateDownload::fail(const QString &Description)
+bool TUpdateDownload::refuse(const QString &Reason, const QString &Description)
+{
+    m_reason = Reason;
+    m_messageError = Description;
+    return false;
+}
+
+void TUpdateDownload::fail(const QString &Reason, const QString &Description)
 {
     if (QNetworkReply *reply = m_reply) {
         m_reply = nullptr;
@@ -174,6 +215,7 @@ void TUpdateDownload::fail(const QString &Description)
     }
     m_part.close();
     m_part.remove();
+    m_reason = Reason;
     m_messageError = Description;
     Q_EMIT Error(Description);
 }

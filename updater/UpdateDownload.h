@@ -30,13 +30,20 @@ public:
     // already running (a second call never starts a second transfer).
     bool Start(const QUrl &Url, const QString &FileName);
     bool IsRunning() const { return !m_reply.isNull(); }
+    // What went wrong, for the log (technical, with the library's words).
     QString MessageError() const { return m_messageError; }
+    // The same for the user: a Portuguese clause that completes
+    // "A atualização não foi concluída: ".
+    QString Reason() const { return m_reason; }
+    // The HTTP status of the failed reply; 0 when there was none.
+    int FailedStatus() const { return m_failedStatus; }
 
     static bool RedirectAllowed(const QUrl &From, const QUrl &To);
 
 Q_SIGNALS:
     void StartTransfer();
-    void Transfer(qint64 BytesTransferred);
+    // BytesTotal is the size the server announced, -1 when it did not.
+    void Transfer(qint64 BytesTransferred, qint64 BytesTotal);
     void EndTransfer(qint64 BytesTransferred);
     void Error(const QString &Description);
 
@@ -45,7 +52,8 @@ private:
     void onReadyRead();
     void onFinished();
     void onRedirected(const QUrl &To);
-    void fail(const QString &Description);
+    void fail(const QString &Reason, const QString &Description);
+    bool refuse(const QString &Reason, const QString &Description);
     int statusCode() const;
 
     QNetworkAccessManager m_manager;
@@ -55,6 +63,8 @@ private:
     QUrl m_url;
     QString m_caFile;
     QString m_messageError;
+    QString m_reason;
+    int m_failedStatus = 0;
     int m_timeoutMs = 30000;
     qint64 m_maxBytes = DefaultMaxBytes;
     qint64 m_bytes = 0;

@@ -9,6 +9,7 @@ const TUpdateSettings::Setting TUpdateSettings::BaseAddress { "Update/BaseAddres
     QStringLiteral("https://download.quivero.com.br/download/") };
 const TUpdateSettings::Setting TUpdateSettings::CaFile { "Update/CaFile", QString() };
 const TUpdateSettings::Setting TUpdateSettings::TimeoutSeconds { "Update/TimeoutSeconds", 30 };
+const TUpdateSettings::Setting TUpdateSettings::PublicKey { "Update/PublicKey", QString() };
 
 TUpdateSettings::TUpdateSettings(const QString &ProgramDir)
     : m_file(TQVRDir::Combine(ProgramDir, FileName()))
@@ -44,4 +45,9 @@ int TUpdateSettings::TimeoutMs() const
     if (!ok || seconds <= 0)
         return TimeoutSeconds.defaultValue.toInt() * 1000;
     return qMin(seconds, 3600) * 1000;
+}
+
+QString TUpdateSettings::PublicKeyBase64() const
+{
+    return TQvrText::Trim(value(PublicKey).toString());
 }

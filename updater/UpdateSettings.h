@@ -21,6 +21,9 @@ public:
     static const Setting CaFile;
     // Longest silence, in seconds, while waiting for the server.
     static const Setting TimeoutSeconds;
+    // The deployer's Ed25519 public key (the raw 32 bytes in Base64). With it every
+    // package must carry its signature; without it only https is accepted.
+    static const Setting PublicKey;
 
     static QString FileName() { return QStringLiteral("QuiveroRepresentantes.conf"); }
 
@@ -31,6 +34,7 @@ public:
     QUrl BaseUrl() const;
     QString CaFilePath() const;
     int TimeoutMs() const;
+    QString PublicKeyBase64() const;
 
 private:
     QVariant value(const Setting &setting) const;

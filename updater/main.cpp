@@ -13,7 +13,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QVRPlenixClientUpdate"));
     TFrmUpdateClient form(QCoreApplication::applicationDirPath(), QCoreApplication::arguments().mid(1));
-    if (!form.Client().HasProgram())
+    // A second updater for the same folder leaves it to the first one.
+    if (!form.Client().HasProgram() || !form.Client().ClaimProgramDirectory())
         return 1;
     form.show();
     form.activateWindow();

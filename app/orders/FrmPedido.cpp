@@ -39,6 +39,7 @@
 #include "EmailBase.h"
 #include "EnviarEmailAguardando.h"
 #include "ObjCfgemails.h"
+#include "QVRIOUtils.h"
 #include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
 #include "QvrDialogs.h"
@@ -106,6 +107,8 @@ bool isEnter(const QKeyEvent *event)
 } // namespace
 
 std::function<void(const QString &)> TFrmPedido::PackingListOpener = [](const QString &AFileName) {
+    // The viewer must not keep the database open after the program ends.
+    TQVRIOUtils::CloseOnExec();
     // Without a PDF viewer the file would be made with no sign of it.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName))) {
         TQvrDialogs::Warning(QApplication::activeWindow(),

@@ -234,7 +234,13 @@ void TFrmQuiveroRepresentantes::AtualizarVersao()
                                      .arg(updater));
         return;
     }
+    // The updater starts this program again on the same database: it must find it closed.
+    TDBConnection *connection = TDBConnection::Instance();
+    if (connection)
+        connection->CloseDatabase();
     if (!TQVRIOUtils::UpdateApp(QApplication::applicationFilePath(), QString())) {
+        if (connection)
+            connection->SetEnvironmentID(connection->EnvironmentID());
         TQvrDialogs::Error(this, QStringLiteral("Não foi possível iniciar o atualizador do sistema:\n%1\n\n"
                                                 "A atualização não foi iniciada.")
                                      .arg(updater));

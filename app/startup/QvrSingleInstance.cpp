@@ -1,6 +1,7 @@
 #include "QvrSingleInstance.h"
 
 #include "QVRDir.h"
+#include "QVRIOUtils.h"
 #include "QvrDialogs.h"
 
 #include <QApplication>
@@ -39,8 +40,7 @@ QString TQvrSingleInstance::ServerName(const QString &programDir)
 
 QString TQvrSingleInstance::LockFilePath(const QString &programDir)
 {
-    return TQVRDir::Combine(TQVRDir::Combine(programDir, QStringLiteral("Temp")),
-                            QStringLiteral("QuiveroRepresentantes.lock"));
+    return TQVRIOUtils::ProgramLockFile(programDir);
 }
 
 TQvrSingleInstance::Claim TQvrSingleInstance::ClaimProgramDirectory()

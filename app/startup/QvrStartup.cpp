@@ -19,6 +19,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+
+namespace {
+
+// Why the last update was not done, left by the updater that started this program
+// again: shown once.
+void showUpdateFailure()
+{
+    QFile file(TQVRIOUtils::UpdateFailureFile(TQVRDir::PathApp()));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.read(2000)).trimmed();
+    file.close();
+    file.remove();
+    if (!text.isEmpty())
+        TQvrDialogs::Warning(nullptr, text);
+}
+
+} // namespace
 
 TQvrStartup::TQvrStartup(Chooser chooser)
     : m_chooser(std::move(chooser))
@@ -83,6 +102,7 @@ TQvrStartup::Outcome TQvrStartup::Start()
     }
 
     TQVRIOUtils::RenameUpdateNew();
+    showUpdateFailure();
     m_images = std::make_unique<TdmoImages>();
 
     int environmentID = -1;

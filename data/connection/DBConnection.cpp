@@ -120,6 +120,12 @@ void TDBConnection::closeLocalDatabase()
     m_rollbackOnly = false;
 }
 
+void TDBConnection::CloseDatabase()
+{
+    closeLocalDatabase();
+    FIsOpen = false;
+}
+
 void TDBConnection::openLocalDatabase()
 {
     FIsOpen = false;

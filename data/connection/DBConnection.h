@@ -46,6 +46,9 @@ public:
     void SetMissingDatabaseQuestion(MissingDatabaseQuestion question) { m_missingDatabaseQuestion = std::move(question); }
 
     bool IsOpen() const { return FIsOpen; }
+    // Closes the local database (IsOpen is then false): before the program hands
+    // over to the updater, which starts it again on the same database.
+    void CloseDatabase();
     QString MessageError() const { return FMessageError; }
     bool MasterUser() const { return FMasterUser; }
     void SetMasterUser(bool value) { FMasterUser = value; }

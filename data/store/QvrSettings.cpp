@@ -16,6 +16,7 @@ const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
 const TQvrSettings::Setting TQvrSettings::EmailCaFile{"Email/CaFile", QString()};
 const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
                                                           QStringLiteral("https://download.quivero.com.br/download/")};
+const TQvrSettings::Setting TQvrSettings::UpdatePublicKey{"Update/PublicKey", QString()};
 const TQvrSettings::Setting TQvrSettings::CompanyLine{"Footer/CompanyLine", QString()};
 // The template with every script applied takes under 3 MB; a synchronization
 // brings the whole catalogue with its pictures and grows the database and the
@@ -33,6 +34,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::EmailCipherKey,
     &TQvrSettings::EmailCaFile,
     &TQvrSettings::UpdateBaseAddress,
+    &TQvrSettings::UpdatePublicKey,
     &TQvrSettings::CompanyLine,
     &TQvrSettings::SchemaUpdateMinFreeMB,
     &TQvrSettings::SyncMinFreeMB,

@@ -34,6 +34,9 @@ public:
     static const Setting EmailCaFile;
     // Where the updater fetches update packages from (it reads this key itself).
     static const Setting UpdateBaseAddress;
+    // The deployer's public key that update packages are checked against (the
+    // updater reads it itself); empty accepts only https.
+    static const Setting UpdatePublicKey;
     // The deployer's company line in the main window's footer (name, address,
     // telephone, e-mail separated by " | "); empty shows nothing.
     static const Setting CompanyLine;

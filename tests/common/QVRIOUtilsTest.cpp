@@ -1,4 +1,5 @@
 #include "ArgumentRecorder.h"
+#include "ChildDescriptors.h"
 #include "QVRIOUtils.h"
 #include "QvrDateTime.h"
 #include "TempProgramDir.h"
@@ -9,6 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
 
 namespace {
 QByteArray readAll(const QString &APath)
@@ -258,4 +264,38 @@ TEST(QVRIOUtils, ExecCmd_RunsTheCommandTextWithoutAShell)
                                                QStringLiteral("rm"), QStringLiteral("-rf"), QStringLiteral("x")}));
     EXPECT_FALSE(TQVRIOUtils::ExecCmd(QStringLiteral(" /c ")));
     EXPECT_FALSE(TQVRIOUtils::ExecCmd(QString()));
+}
+
+TEST(QVRIOUtils, ChildProcesses_InheritNoFileThisProgramOpened)
+{
+    TempProgramDir dir;
+    // Opened the way the database engine opens its files: without close-on-exec.
+    const QString held = dir.file(QStringLiteral("held.FDB"));
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_FALSE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    const QString program = dir.file(QStringLiteral("QVRPlenixClientUpdate"));
+    const QString record = dir.file(QStringLiteral("fds.txt"));
+    ChildDescriptors::Install(program, record);
+    const struct {
+        const char *how;
+        std::function<bool()> start;
+    } cases[] = {
+        {"StartDetached", [&] { return TQVRIOUtils::StartDetached(program, {}); }},
+        {"OpenFile", [&] { return TQVRIOUtils::OpenFile(program); }},
+        {"ExecCmd", [&] { return TQVRIOUtils::ExecCmd(QStringLiteral("/c ") + program); }},
+        {"UpdateApp", [&] { return TQVRIOUtils::UpdateApp(QStringLiteral("QuiveroRepresentantes"), QString()); }},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(record);
+        ASSERT_TRUE(c.start()) << c.how;
+        const QStringList inherited = ChildDescriptors::Wait(record);
+        ASSERT_FALSE(inherited.isEmpty()) << c.how;
+        EXPECT_FALSE(inherited.contains(held)) << c.how;
+        // Reset, as a library would open its next file.
+        ::fcntl(fd, F_SETFD, 0);
+    }
+    // The program keeps its own descriptor.
+    EXPECT_GE(::fcntl(fd, F_GETFD), 0);
+    ::close(fd);
 }

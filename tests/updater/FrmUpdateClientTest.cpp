@@ -2,6 +2,7 @@
 #include "ActivityIndicator.h"
 #include "HttpTestServer.h"
 #include "QVRIOUtils.h"
+#include "SigningKey.h"
 #include "UpdateSettings.h"
 #include "UpdaterTestSupport.h"
 #include "ZipBytes.h"
@@ -32,11 +33,19 @@ bool bold(QWidget &Form, const char *Name)
 struct WindowFixture {
     QTemporaryDir dir;
     HttpTestServer server;
+    SigningKey key;
 
     WindowFixture()
     {
         writeFile(dir.filePath(QStringLiteral("QuiveroRepresentantes")), standIn("old"), true);
-        writeSettings(dir.path(), { { QString::fromLatin1(TUpdateSettings::BaseAddress.key), server.baseAddress() } });
+        writeSettings(dir.path(),
+            { { QString::fromLatin1(TUpdateSettings::BaseAddress.key), server.baseAddress() },
+                { QString::fromLatin1(TUpdateSettings::PublicKey.key), key.publicKeyBase64() } });
+    }
+    void serve(const HttpTestServer::Reply &Reply)
+    {
+        server.setReply(PackagePath, Reply);
+        server.setReply(PackagePath + ".sig", HttpTestServer::file(key.sign(Reply.body)));
     }
 };
 } // namespace
@@ -48,7 +57,8 @@ TEST(FrmUpdateClient, Window_ShowsEachStepInBoldAndClosesWhenTheProgramIsUpdated
     auto reply = HttpTestServer::file(zipBytes({ ZipEntry::file("QuiveroRepresentantes", standIn("new"), 0100755),
         ZipEntry::file("html/padding.txt", QByteArray(4000, 'x')) }));
     reply.holdAfter = 1536;
-    f.server.setReply(PackagePath, reply);
+    f.serve(reply);
+    const qint64 size = reply.body.size();
 
     TFrmUpdateClient form(f.dir.path(), { QStringLiteral("QuiveroRepresentantes"), QString() });
     for (const char *name : { "ImgLogo", "Label1", "LabelDownload", "LabelZipFile", "LabelUpdateFile" })
@@ -90,7 +100,11 @@ TEST(FrmUpdateClient, Window_ShowsEachStepInBoldAndClosesWhenTheProgramIsUpdated
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.BytesTransferred() == 1536; }, 10000));
-    EXPECT_EQ(label(form, "LabelDownload")->text(), QStringLiteral("Transferindo Arquivo 1,5 KB"));
+    // The server said the size: the line shows the share received too.
+    EXPECT_EQ(label(form, "LabelDownload")->text(),
+        QStringLiteral("Transferindo Arquivo 1,5 KB de %1 (%2%)")
+            .arg(TQVRIOUtils::FileSize(size))
+            .arg(1536 * 100 / size));
     EXPECT_TRUE(bold(form, "LabelDownload"));
     EXPECT_FALSE(bold(form, "LabelZipFile"));
     EXPECT_TRUE(indicator->Animate());
@@ -108,8 +122,7 @@ TEST(FrmUpdateClient, Window_ShowsEachStepInBoldAndClosesWhenTheProgramIsUpdated
     f.server.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
     EXPECT_TRUE(form.Updated());
-    EXPECT_EQ(f.server.requests(), QList<QByteArray> { PackagePath });
-    const qint64 size = reply.body.size();
+    EXPECT_EQ(f.server.requests(), (QList<QByteArray> { PackagePath + ".sig", PackagePath }));
     EXPECT_EQ(form.BytesTransferred(), size);
     ASSERT_EQ(steps.size(), 2);
     const QString done = QStringLiteral("Tranferência Concluída ") + TQVRIOUtils::FileSize(size);
@@ -129,16 +142,35 @@ TEST(FrmUpdateClient, Window_ShowsEachStepInBoldAndClosesWhenTheProgramIsUpdated
         [&] { return readFile(f.dir.filePath(QStringLiteral("restarted"))).trimmed() == "new"; }, 10000));
 }
 
+TEST(FrmUpdateClient, TransferOfUnknownSize_ShowsTheBytesReceived)
+{
+    WindowFixture f;
+    auto reply = HttpTestServer::file(zipBytes({ ZipEntry::file("QuiveroRepresentantes", standIn("new"), 0100755),
+        ZipEntry::file("html/padding.txt", QByteArray(4000, 'x')) }));
+    reply.holdAfter = 1536;
+    reply.contentLength = -1;
+    f.serve(reply);
+    TFrmUpdateClient form(f.dir.path(), { QStringLiteral("QuiveroRepresentantes"), QString() });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.BytesTransferred() == 1536; }, 10000));
+    EXPECT_EQ(label(form, "LabelDownload")->text(), QStringLiteral("Transferindo Arquivo 1,5 KB"));
+    f.server.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
+    EXPECT_TRUE(form.Updated());
+}
+
 TEST(FrmUpdateClient, MissingPackage_ClosesTheWindowSilently)
 {
     WindowFixture f;
+    f.server.setReply(PackagePath + ".sig", HttpTestServer::file(f.key.sign("the package")));
     TFrmUpdateClient form(f.dir.path(), { QStringLiteral("QuiveroRepresentantes"), QString() });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
     EXPECT_FALSE(form.Updated());
-    EXPECT_EQ(f.server.requests(), QList<QByteArray> { PackagePath });
-    // No message of any kind.
+    EXPECT_EQ(f.server.requests(), (QList<QByteArray> { PackagePath + ".sig", PackagePath }));
+    // No message of any kind: the program started again shows why.
     for (const QWidget *window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible()) << window->metaObject()->className();
     EXPECT_EQ(readFile(f.dir.filePath(QStringLiteral("QuiveroRepresentantes"))), standIn("old"));

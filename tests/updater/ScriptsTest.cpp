@@ -1,5 +1,8 @@
 // scripts/package and scripts/install on a small stand-in build.
+#include "SigningKey.h"
 #include "UpdatePackage.h"
+#include "UpdateSettings.h"
+#include "UpdateSignature.h"
 #include "UpdaterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +81,48 @@ TEST(Scripts, Package_HoldsTheProgramTheNewUpdaterTheScriptsAndTheTemplates)
             QStringLiteral("Update/0001_schema.sql"), QStringLiteral("html/confped.html") }));
     EXPECT_EQ(readFile(staging + QStringLiteral("/QVRPlenixClientUpdate_New")), "updater");
     EXPECT_TRUE(QFileInfo(staging + QStringLiteral("/QuiveroRepresentantes")).isExecutable());
+}
+
+TEST(Scripts, DeployersKey_SignsThePackageForTheSettingsLineItPrints)
+{
+    FakeBuild build;
+    const QString key = build.dir.filePath(QStringLiteral("keys/deployer.pem"));
+    QDir().mkpath(QFileInfo(key).path());
+    const auto environment = QProcessEnvironment::systemEnvironment();
+    const ScriptRun made = run(script(QStringLiteral("update-key")), { key }, environment);
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    EXPECT_FALSE(QFileInfo(key).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString line = made.output.split(QLatin1Char('\n')).filter(QStringLiteral("PublicKey=")).value(0);
+    ASSERT_FALSE(line.isEmpty()) << made.output.toStdString();
+    // Asked again, the key stays and the line is the same.
+    const QByteArray pem = readFile(key);
+    const ScriptRun again = run(script(QStringLiteral("update-key")), { key }, environment);
+    EXPECT_TRUE(again.output.contains(line)) << again.output.toStdString();
+    EXPECT_EQ(readFile(key), pem);
+
+    // The line as the deployer pastes it into the settings file.
+    writeFile(build.bin + QStringLiteral("/QuiveroRepresentantes.conf"), "[Update]\n" + line.toUtf8() + "\n");
+    const QString publicKey = TUpdateSettings(build.bin).PublicKeyBase64();
+    ASSERT_TRUE(TUpdateSignature(publicKey).IsKeyValid()) << line.toStdString();
+
+    const QString out = build.dir.filePath(QStringLiteral("out"));
+    const QString package = out + QStringLiteral("/QuiveroRepresentantes_.zip");
+    const ScriptRun signedRun
+        = run(script(QStringLiteral("package")), { QStringLiteral("--key"), key, build.bin, out }, environment);
+    ASSERT_EQ(signedRun.exitCode, 0) << signedRun.output.toStdString();
+    const QByteArray signature = readFile(package + QStringLiteral(".sig"));
+    EXPECT_TRUE(TUpdateSignature(publicKey).Verify(package, signature));
+    EXPECT_FALSE(TUpdateSignature(SigningKey().publicKeyBase64()).Verify(package, signature));
+
+    // Unsigned again: no signature of an older package is left beside it.
+    const ScriptRun unsignedRun = run(script(QStringLiteral("package")), { build.bin, out }, environment);
+    ASSERT_EQ(unsignedRun.exitCode, 0) << unsignedRun.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(package + QStringLiteral(".sig")));
+
+    const ScriptRun noKey = run(script(QStringLiteral("package")),
+        { QStringLiteral("--key"), build.dir.filePath(QStringLiteral("missing.pem")), build.bin, out }, environment);
+    EXPECT_EQ(noKey.exitCode, 1);
+    EXPECT_TRUE(noKey.output.contains(QStringLiteral("scripts/update-key"))) << noKey.output.toStdString();
 }
 
 TEST(Scripts, Package_WithoutABuild_SaysSo)

@@ -157,16 +157,23 @@ TEST(UpdateDownload, FailedTransfer_LeavesNoFileAndKeepsTheEarlierPackage)
         std::function<void(TUpdateDownload &)> limit;
         // Refused before a byte of the body is taken.
         bool noBytes;
+        // What the representative is told.
+        const char *reason;
     } cases[] = {
-        { "missing package (404)", missing, nullptr, {}, {}, true },
-        { "server error (500)", serverError, nullptr, {}, {}, true },
-        { "cut in the middle", cut, nullptr, {}, {}, false },
-        { "2 GiB declared", declared2GiB, nullptr, {}, {}, true },
+        { "missing package (404)", missing, nullptr, {}, {}, true,
+            "o pacote de atualização não foi encontrado no servidor." },
+        { "server error (500)", serverError, nullptr, {}, {}, true,
+            "o servidor de atualização respondeu com erro (HTTP 500)." },
+        { "cut in the middle", cut, nullptr, {}, {}, false, "a transferência do pacote foi interrompida." },
+        { "2 GiB declared", declared2GiB, nullptr, {}, {}, true, "o pacote de atualização é grande demais." },
         { "more than the limit streamed", endless, nullptr, {}, [](TUpdateDownload &d) { d.SetMaxBytes(1 << 20); },
-            false },
-        { "server that never answers", silent, nullptr, {}, [](TUpdateDownload &d) { d.SetTimeoutMs(500); }, true },
-        { "untrusted certificate", HttpTestServer::file(body), &trusted, {}, {}, true },
-        { "certificate of another host", HttpTestServer::file(body), &otherHost, certificates().caFile(), {}, true },
+            false, "o pacote de atualização é grande demais." },
+        { "server that never answers", silent, nullptr, {}, [](TUpdateDownload &d) { d.SetTimeoutMs(500); }, true,
+            "o servidor de atualização não respondeu a tempo." },
+        { "untrusted certificate", HttpTestServer::file(body), &trusted, {}, {}, true,
+            "o certificado do servidor de atualização não é confiável." },
+        { "certificate of another host", HttpTestServer::file(body), &otherHost, certificates().caFile(), {}, true,
+            "o certificado do servidor de atualização não é confiável." },
     };
     for (const auto &c : cases) {
         HttpTestServer server(c.tls);
@@ -178,6 +185,7 @@ TEST(UpdateDownload, FailedTransfer_LeavesNoFileAndKeepsTheEarlierPackage)
             c.limit(t.download);
         EXPECT_FALSE(t.run(server.baseAddress() + QStringLiteral("QuiveroRepresentantes_.zip"))) << c.what;
         EXPECT_FALSE(t.download.MessageError().isEmpty()) << c.what;
+        EXPECT_EQ(t.download.Reason(), QString::fromUtf8(c.reason)) << c.what;
         EXPECT_EQ(readFile(t.target), "earlier package") << c.what;
         EXPECT_FALSE(QFileInfo::exists(t.target + QStringLiteral(".part"))) << c.what;
         EXPECT_EQ(t.ended, -1) << c.what;

@@ -14,6 +14,8 @@ TEST(UpdateSettings, ProgramSettingsFile_IsTheOneTheUpdaterReads)
     // The two programs declare the key each; they must agree on name and default.
     EXPECT_STREQ(TUpdateSettings::BaseAddress.key, TQvrSettings::UpdateBaseAddress.key);
     EXPECT_EQ(TUpdateSettings::BaseAddress.defaultValue, TQvrSettings::UpdateBaseAddress.defaultValue);
+    EXPECT_STREQ(TUpdateSettings::PublicKey.key, TQvrSettings::UpdatePublicKey.key);
+    EXPECT_EQ(TUpdateSettings::PublicKey.defaultValue, TQvrSettings::UpdatePublicKey.defaultValue);
     EXPECT_EQ(TUpdateSettings::FileName(), QFileInfo(TQvrSettings::FilePath()).fileName());
 
     TempProgramDir dir;
@@ -24,6 +26,12 @@ TEST(UpdateSettings, ProgramSettingsFile_IsTheOneTheUpdaterReads)
         { { QString::fromLatin1(TUpdateSettings::BaseAddress.key),
             QStringLiteral(" http://updates.example:8080/pub ") } });
     EXPECT_EQ(settings.BaseUrl().toString(), QStringLiteral("http://updates.example:8080/pub/"));
+    // The key as a deployer pastes it: Base64 with "+", "/" and "=" kept whole.
+    EXPECT_TRUE(settings.PublicKeyBase64().isEmpty());
+    const QString key = QStringLiteral("q+/k0Xy1ZfzYlW1HdmS3Hx4K9c2Xb9h7Kk5p3j8gS0E=");
+    writeSettings(
+        dir.path(), { { QString::fromLatin1(TUpdateSettings::PublicKey.key), QString(QStringLiteral(" ") + key) } });
+    EXPECT_EQ(settings.PublicKeyBase64(), key);
 }
 
 TEST(UpdateSettings, TimeoutAndAuthorities_FallBackToSaneValues)

@@ -1,6 +1,7 @@
 // The updater and the scripts as programs, the way the main program and a user run them.
 #include "HttpTestServer.h"
 #include "QVRIOUtils.h"
+#include "SigningKey.h"
 #include "TempProgramDir.h"
 #include "TestCertificates.h"
 #include "UpdateInstall.h"
@@ -56,29 +57,11 @@ int runToEnd(QProcess &Process, const QString &Program, const QStringList &Argum
     return Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
 }
 
-// Processes running the program file Path (started by the updater, not by the test).
-QList<pid_t> processesOf(const QString &Path)
-{
-    QList<pid_t> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const pid_t pid = entry.toInt(&numeric);
-        if (!numeric)
-            continue;
-        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/exe"));
-        const QByteArray stat = readFile(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        const bool zombie = stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
-        if (exe == Path && !zombie)
-            pids.append(pid);
-    }
-    return pids;
-}
-
 // A program directory with a copy of the real updater, as the main program leaves
 // it when it hands over. Ends, by their id, the programs started from it.
 struct ProgramDir {
     QTemporaryDir dir;
+    SigningKey key;
 
     explicit ProgramDir(const QByteArray &UpdaterSuffix = {})
     {
@@ -95,15 +78,26 @@ struct ProgramDir {
     }
     ~ProgramDir()
     {
-        for (pid_t pid : processesOf(path(Program)))
-            ::kill(pid, SIGKILL);
+        for (qint64 pid : processesOf(path(Program)))
+            ::kill(pid_t(pid), SIGKILL);
     }
     QString path(const QString &Relative) const { return dir.filePath(Relative); }
     void pointAt(const QString &BaseAddress, int TimeoutSeconds = 5)
     {
         writeSettings(dir.path(),
             { { QString::fromLatin1(TUpdateSettings::BaseAddress.key), BaseAddress },
-                { QString::fromLatin1(TUpdateSettings::TimeoutSeconds.key), TimeoutSeconds } });
+                { QString::fromLatin1(TUpdateSettings::TimeoutSeconds.key), TimeoutSeconds },
+                { QString::fromLatin1(TUpdateSettings::PublicKey.key), key.publicKeyBase64() } });
+    }
+    // Reply at the package's path, with the signature of its body by this directory's key.
+    void serve(HttpTestServer &Server, const HttpTestServer::Reply &Reply) const
+    {
+        Server.setReply(PackagePath, Reply);
+        Server.setReply(PackagePath + ".sig", HttpTestServer::file(key.sign(Reply.body)));
+    }
+    QMap<QString, QString> files() const
+    {
+        return snapshot(dir.path(), { QStringLiteral("update"), QStringLiteral("restarted") });
     }
     int runUpdater(const QStringList &Arguments = { Program, QString() }, const QStringList &Wrapper = {})
     {
@@ -149,9 +143,9 @@ TEST(UpdaterProgram, Update_InstallsThePackageAndStartsTheNewProgramTwiceADay)
     HttpTestServer server;
     dir.pointAt(server.baseAddress());
     const QByteArray first = standInPackage("new");
-    server.setReply(PackagePath, HttpTestServer::file(first));
+    dir.serve(server, HttpTestServer::file(first));
     ASSERT_EQ(dir.runUpdater(), 0);
-    EXPECT_EQ(server.requests(), QList<QByteArray> { PackagePath });
+    EXPECT_EQ(server.requests(), (QList<QByteArray> { PackagePath + ".sig", PackagePath }));
     EXPECT_EQ(readFile(dir.path(QStringLiteral("update/download/QuiveroRepresentantes_.zip"))), first);
     EXPECT_TRUE(dir.restarted("new"));
     EXPECT_EQ(readFile(dir.path(Program)), standIn("new"));
@@ -162,7 +156,7 @@ TEST(UpdaterProgram, Update_InstallsThePackageAndStartsTheNewProgramTwiceADay)
 
     // Second update the same day: the dated copy stays that of the first.
     QFile::remove(dir.path(QStringLiteral("restarted")));
-    server.setReply(PackagePath, HttpTestServer::file(standInPackage("newer")));
+    dir.serve(server, HttpTestServer::file(standInPackage("newer")));
     ASSERT_EQ(dir.runUpdater(), 0);
     EXPECT_TRUE(dir.restarted("newer"));
     EXPECT_EQ(readFile(dir.path(Program)), standIn("newer"));
@@ -170,7 +164,7 @@ TEST(UpdaterProgram, Update_InstallsThePackageAndStartsTheNewProgramTwiceADay)
     EXPECT_EQ(readFile(dir.path(QStringLiteral("html/confped.html"))), "<html>newer</html>");
 }
 
-TEST(UpdaterProgram, FailedUpdate_EndsWithTheProgramAsItWas)
+TEST(UpdaterProgram, FailedUpdate_StartsTheProgramAsItWasAgainWhichIsToldWhy)
 {
     const TestCertificates certificates;
     ASSERT_TRUE(certificates.isValid()) << certificates.failure().toStdString();
@@ -208,13 +202,16 @@ TEST(UpdaterProgram, FailedUpdate_EndsWithTheProgramAsItWas)
     for (const auto &c : cases) {
         ProgramDir dir;
         HttpTestServer server(c.tls);
-        server.setReply(PackagePath, c.reply);
+        dir.serve(server, c.reply);
         dir.pointAt(server.baseAddress(), 1);
-        const auto before = snapshot(dir.dir.path());
+        const auto before = dir.files();
         EXPECT_EQ(dir.runUpdater(), 1) << c.what;
-        EXPECT_EQ(server.requests().size(), c.requested ? 1 : 0) << c.what;
-        EXPECT_EQ(snapshot(dir.dir.path()), before) << c.what;
-        EXPECT_FALSE(QTest::qWaitFor([&] { return QFileInfo::exists(dir.path(QStringLiteral("restarted"))); }, 300))
+        // The signature, then the package.
+        EXPECT_EQ(server.requests().size(), c.requested ? 2 : 0) << c.what;
+        EXPECT_EQ(dir.files(), before) << c.what;
+        EXPECT_TRUE(dir.restarted("old")) << c.what;
+        EXPECT_TRUE(
+            readFile(dir.path(QStringLiteral("update/failure.txt"))).startsWith("A atualização não foi concluída: "))
             << c.what;
     }
 }
@@ -229,7 +226,7 @@ TEST(UpdaterProgram, ReadOnlyProgramDirectory_IsLeftAsItWas)
     for (const bool writableUpdateFolder : { false, true }) {
         ProgramDir dir;
         HttpTestServer server;
-        server.setReply(PackagePath, HttpTestServer::file(standInPackage("new")));
+        dir.serve(server, HttpTestServer::file(standInPackage("new")));
         dir.pointAt(server.baseAddress());
         ::chmod(QFile::encodeName(dir.dir.path()).constData(), 0755);
         if (writableUpdateFolder) {
@@ -243,7 +240,7 @@ TEST(UpdaterProgram, ReadOnlyProgramDirectory_IsLeftAsItWas)
         EXPECT_EQ(dir.runUpdater({ Program, QString() }, wrapper), 1) << writableUpdateFolder;
         EXPECT_EQ(snapshot(dir.dir.path()), before) << writableUpdateFolder;
         // Downloaded only where it could be stored.
-        EXPECT_EQ(server.requests().size(), writableUpdateFolder ? 1 : 0);
+        EXPECT_EQ(server.requests().size(), writableUpdateFolder ? 2 : 0);
         EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("restarted"))));
         for (const QString &folder : { QString(), QStringLiteral("Update"), QStringLiteral("Dados") })
             ::chmod(QFile::encodeName(dir.path(folder)).constData(), 0755);
@@ -252,19 +249,24 @@ TEST(UpdaterProgram, ReadOnlyProgramDirectory_IsLeftAsItWas)
 
 TEST(UpdaterProgram, PackageOfTheBuild_UpdatesAnOlderProgramDirectoryAndTheNextStartPlacesTheNewUpdater)
 {
+    ProgramDir dir("old updater");
     QTemporaryDir out;
+    const QString keyFile = out.filePath(QStringLiteral("deployer.pem"));
+    writeFile(keyFile, dir.key.privatePem());
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedChannels);
     ASSERT_EQ(runToEnd(script, QStringLiteral("bash"),
-                  { sourceDir() + QStringLiteral("/scripts/package"), TempProgramDir::buildBinDir(), out.path() },
+                  { sourceDir() + QStringLiteral("/scripts/package"), QStringLiteral("--key"), keyFile,
+                      TempProgramDir::buildBinDir(), out.path() },
                   out.path()),
         0);
     const QByteArray package = readFile(out.filePath(QStringLiteral("QuiveroRepresentantes_.zip")));
     ASSERT_FALSE(package.isEmpty());
 
-    ProgramDir dir("old updater");
     HttpTestServer server;
     server.setReply(PackagePath, HttpTestServer::file(package));
+    server.setReply(PackagePath + ".sig",
+        HttpTestServer::file(readFile(out.filePath(QStringLiteral("QuiveroRepresentantes_.zip.sig")))));
     dir.pointAt(server.baseAddress());
     ASSERT_EQ(dir.runUpdater(), 0);
 
@@ -289,9 +291,36 @@ TEST(UpdaterProgram, PackageOfTheBuild_UpdatesAnOlderProgramDirectoryAndTheNextS
         60000);
     EXPECT_TRUE(placed);
     EXPECT_TRUE(QFileInfo(dir.path(Updater)).isExecutable());
-    const QList<pid_t> started = processesOf(dir.path(Program));
+    const QList<qint64> started = processesOf(dir.path(Program));
     EXPECT_EQ(started.size(), 1);
-    for (pid_t pid : started)
-        ::kill(pid, SIGTERM);
+    for (qint64 pid : started)
+        ::kill(pid_t(pid), SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processesOf(dir.path(Program)).isEmpty(); }, 20000));
+}
+
+TEST(UpdaterProgram, SecondUpdater_EndsAtOnceAndLeavesTheFirstOneItsFiles)
+{
+    ProgramDir dir;
+    HttpTestServer server;
+    auto held = HttpTestServer::file(standInPackage("new"));
+    held.holdAfter = 100;
+    dir.serve(server, held);
+    dir.pointAt(server.baseAddress());
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.setWorkingDirectory(dir.dir.path());
+    first.start(dir.path(Updater), { Program, QString() });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(PackagePath); }, 20000));
+    const auto before = snapshot(dir.dir.path(), {});
+
+    QProcess second;
+    EXPECT_EQ(runToEnd(second, dir.path(Updater), { Program, QString() }, dir.dir.path()), 1);
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(snapshot(dir.dir.path(), {}), before);
+    EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("restarted"))));
+
+    server.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(dir.restarted("new"));
 }

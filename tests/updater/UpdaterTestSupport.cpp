@@ -1,4 +1,6 @@
 #include "UpdaterTestSupport.h"
+#include "HttpTestServer.h"
+#include "SigningKey.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -7,6 +9,12 @@
 #include <QSettings>
 
 namespace UpdaterTest {
+
+void serveSigned(HttpTestServer &Server, const QByteArray &PackagePath, const QByteArray &Body, const SigningKey &Key)
+{
+    Server.setReply(PackagePath, HttpTestServer::file(Body));
+    Server.setReply(PackagePath + ".sig", HttpTestServer::file(Key.sign(Body)));
+}
 
 void writeSettings(const QString &Dir, std::initializer_list<QPair<QString, QVariant>> Values)
 {
@@ -59,6 +67,24 @@ QString sourceDir()
 {
     const QString fromEnv = qEnvironmentVariable("QVR_SOURCE_DIR");
     return fromEnv.isEmpty() ? QStringLiteral(QVR_DEFAULT_SOURCE_DIR) : fromEnv;
+}
+
+QList<qint64> processesOf(const QString &Path)
+{
+    QList<qint64> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/exe"));
+        const QByteArray stat = readFile(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        const bool zombie = stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+        if (exe == Path && !zombie)
+            pids.append(pid);
+    }
+    return pids;
 }
 
 QByteArray standIn(const QByteArray &Marker)

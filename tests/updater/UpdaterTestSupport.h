@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -20,7 +21,13 @@ inline void PrintTo(const QByteArray &Value, std::ostream *Out)
     *Out << '"' << Value.left(200).toStdString() << (Value.size() > 200 ? "...\"" : "\"");
 }
 
+class HttpTestServer;
+class SigningKey;
+
 namespace UpdaterTest {
+
+// Serves Body at PackagePath and its signature by Key at PackagePath + ".sig".
+void serveSigned(HttpTestServer &Server, const QByteArray &PackagePath, const QByteArray &Body, const SigningKey &Key);
 
 // Writes values into the program's settings file in Dir (INI format, as the program
 // writes it).
@@ -35,6 +42,9 @@ QMap<QString, QString> snapshot(const QString &Dir, const QStringList &Skip = { 
 
 // The source tree (scripts/, packaging/), also when a test runs outside CTest.
 QString sourceDir();
+
+// Processes running the program file Path (started by an updater, not by the test).
+QList<qint64> processesOf(const QString &Path);
 
 // A stand-in for the program: a script that writes Marker into the file "restarted"
 // beside itself when it is started.

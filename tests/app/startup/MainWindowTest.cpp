@@ -1,3 +1,4 @@
+#include "ChildDescriptors.h"
 #include "DialogRecorder.h"
 #include "MainWindowFixture.h"
 #include "QVRIOUtils.h"
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -282,4 +285,48 @@ TEST_F(MainWindow, UpdateHandOver_StartsTheUpdaterWithoutTheCloseQuestion)
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     EXPECT_EQ(QString::fromUtf8(file.readAll()), programName + QStringLiteral("||"));
     EXPECT_TRUE(window->isVisible()) << "the hand-over ends the event loop, it does not close the window";
+}
+
+TEST_F(MainWindow, UpdateHandOver_ClosesTheDatabaseAndTheUpdaterInheritsNoOpenFile)
+{
+    const QString record = dir.file(QStringLiteral("updater-fds.txt"));
+    ChildDescriptors::Install(dir.file(QStringLiteral("QVRPlenixClientUpdate")), record);
+    const QString database = QFileInfo(connection.DB_Database()).canonicalFilePath();
+    const QString lockFolder = QFileInfo(qEnvironmentVariable("FIREBIRD_LOCK")).canonicalFilePath();
+    const QString store = QFileInfo(dir.file(QStringLiteral("store.db"))).canonicalFilePath();
+    auto within = [](const QStringList &targets, const QString &prefix) {
+        return std::any_of(targets.cbegin(), targets.cend(), [&](const QString &t) { return t.startsWith(prefix); });
+    };
+    // What the engine and SQLite hold while the program runs.
+    const QStringList own = ChildDescriptors::Own();
+    ASSERT_TRUE(within(own, database)) << qPrintable(own.join(QLatin1Char('\n')));
+    ASSERT_FALSE(lockFolder.isEmpty());
+    ASSERT_TRUE(within(own, lockFolder + QLatin1Char('/'))) << qPrintable(own.join(QLatin1Char('\n')));
+    ASSERT_TRUE(within(own, store)) << qPrintable(own.join(QLatin1Char('\n')));
+
+    window->show();
+    DialogRecorder accept(true);
+    window->AtualizarVersao();
+    EXPECT_EQ(accept.texts(), QStringList{QStringLiteral("Deseja Atualizar a Aplicação?")});
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_FALSE(within(ChildDescriptors::Own(), database)) << "the database is closed before the hand-over";
+
+    const QStringList inherited = ChildDescriptors::Wait(record);
+    ASSERT_FALSE(inherited.isEmpty());
+    for (const QString &prefix : QStringList{database, lockFolder + QLatin1Char('/'), store})
+        EXPECT_FALSE(within(inherited, prefix)) << qPrintable(prefix) << " in\n" << qPrintable(inherited.join(QLatin1Char('\n')));
+}
+
+TEST_F(MainWindow, UpdaterThatCannotStart_LeavesTheDatabaseOpen)
+{
+    // A file that is no program: the updater exists but cannot be started.
+    dir.writeFile(QStringLiteral("QVRPlenixClientUpdate"), "not a program");
+    showAndActivate();
+    DialogRecorder dialogs(true);
+    QTest::mouseClick(window->MenuItem(QStringLiteral("CtbBarraLateralCategories4Items0Click")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.requests.size(), 2);
+    EXPECT_TRUE(dialogs.texts().value(1).startsWith(QStringLiteral("Não foi possível iniciar o atualizador do sistema")));
+    EXPECT_TRUE(connection.IsOpen());
+    EXPECT_GT(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS")), 0);
+    EXPECT_TRUE(window->isVisible());
 }

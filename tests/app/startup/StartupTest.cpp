@@ -189,3 +189,24 @@ TEST_F(Startup, ConfigurationThatCannotBeRead_IsShownThroughTheErrorBoxAndEnds)
     EXPECT_EQ(startup.MainWindow(), nullptr);
     EXPECT_FALSE(TDbaListConfiguracoes::Exists());
 }
+
+TEST_F(Startup, ReasonLeftByAFailedUpdate_IsShownOnceAtTheStart)
+{
+    const QString reason = QStringLiteral("A atualização não foi concluída: o pacote está corrompido.");
+    dir.writeFile(QStringLiteral("update/failure.txt"), reason.toUtf8() + '\n');
+    {
+        TQvrStartup startup([](int &id) {
+            id = 1;
+            return true;
+        });
+        ASSERT_EQ(startup.Start(), TQvrStartup::Outcome::Ready);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, TQvrDialogs::Kind::Warning);
+    EXPECT_EQ(dialogs.requests.first().text, reason);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("update/failure.txt"))));
+
+    TQvrStartup next([](int &) { return false; });
+    EXPECT_EQ(next.Start(), TQvrStartup::Outcome::ChooserClosed);
+    EXPECT_EQ(dialogs.requests.size(), 1);
+}

@@ -68,7 +68,10 @@ private:
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                  QStringLiteral("-screen"), QStringLiteral("0"),
                                                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
+                                                 QStringLiteral("tcp"),
+                                                 // No reset when the last client leaves: a program started
+                                                 // just then (the updater's restart) would find no server.
+                                                 QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(5000))
             return;
         // Xvfb writes its display number once it accepts clients.
