@@ -1,12 +1,15 @@
 #include "SyncFixture.h"
 
+#include "BackOfficeConnection.h"
 #include "QvrDateTime.h"
+#include "QvrSettings.h"
 #include "SyncRun.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QSqlRecord>
 
 #include <climits>
 
@@ -43,11 +46,14 @@ protected:
     }
 
     // Runs the driver with only the chosen imports; the message of the exception that
-    // ended it, empty when it completed.
-    QString runSync(bool clientes, bool produtos, bool pedidos, bool receber, bool todos = false)
+    // ended it, empty when it completed. Per-row calls go over the connections the
+    // settings file says, unless parallel says how many.
+    QString runSync(bool clientes, bool produtos, bool pedidos, bool receber, bool todos = false, int parallel = 0)
     {
         TSyncRun run(*connection, report);
         run.Options = TSyncOptions { todos, clientes, produtos, pedidos, receber };
+        if (parallel > 0)
+            run.ParallelCalls = parallel;
         try {
             run.Run();
         } catch (const std::exception &error) {
@@ -189,7 +195,8 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
         SCOPED_TRACE(pass);
         replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmClientes.GetClientes"), rows);
         replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"), phones);
-        ASSERT_EQ(runSync(true, false, false, false), QString());
+        // One connection: the phones replied once go to the first customer asked for.
+        ASSERT_EQ(runSync(true, false, false, false, false, 1), QString());
         EXPECT_EQ(count(QStringLiteral("select count(*) from CLIENTES")), customers) << "nobody registered again";
         EXPECT_EQ(value(QStringLiteral("select FANTASIA from CLIENTES where CLIENTE = ?"), { local[0] }).toString(),
             QStringLiteral("Atualizado"));
@@ -219,7 +226,8 @@ TEST_F(ImportSteps, Customers_ConnectionLostInTheMiddle_WrittenCustomersStay_Nex
 {
     fault(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"), QStringLiteral("error"),
         { { QStringLiteral("after"), 5 }, { QStringLiteral("times"), 1 } });
-    EXPECT_FALSE(runSync(true, false, false, false).isEmpty());
+    // One connection: nothing of a later customer is written before the failure shows.
+    EXPECT_FALSE(runSync(true, false, false, false, false, 1).isEmpty());
     const int kept = count(QStringLiteral("select count(*) from CLIENTES where QVRADM_CLIENTE > 0"));
     EXPECT_EQ(kept, 6) << "the customers written before the failure stay, the one cut off included";
     // The one cut off lost its address with its phones; the four before have theirs.
@@ -230,6 +238,168 @@ TEST_F(ImportSteps, Customers_ConnectionLostInTheMiddle_WrittenCustomersStay_Nex
     EXPECT_GT(customers, kept);
     EXPECT_EQ(count(QStringLiteral("select count(distinct QVRADM_CLIENTE) from CLIENTES")), customers);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ENDERECOS where TIPO = 1 and CODIGO <> 1")), customers - 1);
+}
+
+// ---- per-row calls over several connections ------------------------------------------
+
+class PerRowCalls : public ImportSteps {
+protected:
+    // Every table the customer and product steps write, row by row, and the log without
+    // its time stamps.
+    static QString customersAndProducts(const QString &logText)
+    {
+        QString dump;
+        const char *const tables[][2] = { { "CLIENTES", "CLIENTE" }, { "ENDERECOS", "CODIGO, TIPO, ORIGEM" },
+            { "TELEFONES", "CODIGO, TIPO, ORIGEM" }, { "PRODUTOS", "PRODUTO" },
+            { "PRODUTOS_TABELA_GRADE", "PRODUTO, GRADE, TABELA" }, { "TIPOS_ENTREGAS_ITEM", "TIPO_ENTREGA_ITEM" } };
+        for (const auto &table : tables) {
+            QSqlQuery rows = run(
+                QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table[0]), QLatin1String(table[1])));
+            dump += QLatin1String(table[0]) + QLatin1Char('\n');
+            while (rows.next()) {
+                for (int i = 0; i < rows.record().count(); ++i)
+                    dump += rows.value(i).toString() + QLatin1Char('|');
+                dump += QLatin1Char('\n');
+            }
+        }
+        for (QString line : logText.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char('[')))
+                line = line.mid(line.indexOf(QLatin1String("] ")));
+            if (!line.startsWith(QStringLiteral("] Data Sincronização")))
+                dump += line + QLatin1Char('\n');
+        }
+        return dump;
+    }
+
+    // The customers and surcharges of a new representative, the simulator as it started.
+    void freshStart()
+    {
+        simulator->post(QStringLiteral("/sim/reset"), {});
+        ASSERT_TRUE(connection->SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator->port()));
+        run(QStringLiteral("delete from TELEFONES"));
+        run(QStringLiteral("delete from ENDERECOS where CODIGO <> 1"));
+        run(QStringLiteral("delete from CLIENTES where CLIENTE <> 1"));
+        run(QStringLiteral("update CLIENTES set QVRADM_CLIENTE = null"));
+        run(QStringLiteral("alter sequence SEQ_CLIENTES restart with 1"));
+        run(QStringLiteral("delete from PRODUTOS_TABELA_GRADE"));
+    }
+
+    // The sessions that made per-row calls and no other (but opening and closing): those
+    // of extra connections.
+    QStringList extraSessions()
+    {
+        const QStringList perRow { QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"),
+            QStringLiteral("TQvrSrvDbaQvrAdmClientes.SetUpdate"),
+            QStringLiteral("TQvrSrvDbaQvrAdmProdutosGrades.GetProdutoGradesAcresc") };
+        const QStringList neutral { QStringLiteral("TQvrSrvDbaQvrAdmTelefones.Close"),
+            QStringLiteral("TQvrSrvDbaQvrAdmClientes.Close"), QStringLiteral("DSAdmin.GetPlatformName"),
+            QStringLiteral("CloseSession") };
+        QStringList all, other;
+        const QJsonArray calls
+            = simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("callLog")).toArray();
+        for (const QJsonValue &call : calls) {
+            const QJsonObject entry = call.toObject();
+            const QString session = entry.value(QStringLiteral("sessao")).toString();
+            if (session.isEmpty())
+                continue;
+            const QString method = entry.value(QStringLiteral("metodo")).toString();
+            if (perRow.contains(method) && !all.contains(session))
+                all << session;
+            if (!perRow.contains(method) && !neutral.contains(method) && !other.contains(session))
+                other << session;
+        }
+        QStringList extra;
+        for (const QString &session : all)
+            if (!other.contains(session))
+                extra << session;
+        return extra;
+    }
+
+    QStringList openSessions()
+    {
+        QStringList open;
+        for (const QJsonValue &id :
+            simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("openSessions")).toArray())
+            open << id.toString();
+        return open;
+    }
+
+    QString runSession() const { return connection->GetDbxQuiveroDSAdm()->SessionId(); }
+};
+
+TEST_F(PerRowCalls, SameRowsLinksAndLogWithOneOrTheDefaultNumberOfConnections)
+{
+    const int connections = TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
+    ASSERT_GT(connections, 1);
+    QString stored[2];
+    QJsonObject linked[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        freshStart();
+        ASSERT_EQ(runSync(true, true, false, false, true, i == 0 ? 1 : connections), QString());
+        // Again, everything updated in place.
+        ASSERT_EQ(runSync(true, true, false, false, true, i == 0 ? 1 : connections), QString());
+        stored[i] = customersAndProducts(log());
+        linked[i] = links();
+        EXPECT_EQ(openSessions(), QStringList { runSession() }) << "every extra session ended with its step";
+    }
+    EXPECT_GT(stored[0].count(QLatin1Char('\n')), 300);
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_EQ(linked[0], linked[1]);
+}
+
+TEST_F(PerRowCalls, OneConnection_NoExtraSession_TheDefault_OnlyExtraSessions)
+{
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[BackOffice]\nParallelCalls=1\n");
+    ASSERT_EQ(runSync(true, true, false, false), QString());
+    EXPECT_GT(calls(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones")), 10);
+    EXPECT_EQ(extraSessions(), QStringList()) << "every call in a session of the run's own connection";
+
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[BackOffice]\nParallelCalls=4\n");
+    simulator->post(QStringLiteral("/sim/reset"), {});
+    ASSERT_TRUE(connection->SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator->port()));
+    ASSERT_EQ(runSync(false, true, false, false, true), QString());
+    const QStringList sessions = extraSessions();
+    EXPECT_GE(sessions.size(), 2);
+    EXPECT_LE(sessions.size(), 4);
+    EXPECT_EQ(openSessions(), QStringList { runSession() });
+}
+
+TEST_F(PerRowCalls, CallFailingMidStep_FailsTheRunLeavesNoSessionOpen_NextRunCompletes)
+{
+    connection->GetDbxQuiveroDSAdm()->SetReadTimeout(1500);
+    const struct {
+        const char *method;
+        const char *kind;
+        const char *message; // the start of the run's failure
+        bool clientes;
+    } cases[] = {
+        { "TQvrSrvDbaQvrAdmTelefones.GetTelefones", "error", "Remote error: Falha simulada", true },
+        { "TQvrSrvDbaQvrAdmClientes.SetUpdate", "reset", "Socket Error # ", true },
+        { "TQvrSrvDbaQvrAdmProdutosGrades.GetProdutoGradesAcresc", "hang", "Socket Error # 4\n", false },
+        { "TQvrSrvDbaQvrAdmClientes.Close", "error", "Remote error: Falha simulada", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method + std::string(" ") + c.kind);
+        freshStart();
+        const QString method = QString::fromLatin1(c.method);
+        fault(method, QString::fromLatin1(c.kind), { { QStringLiteral("after"), 20 }, { QStringLiteral("times"), 1 } });
+        const QString failure = runSync(c.clientes, !c.clientes, false, false, true, 4);
+        EXPECT_TRUE(failure.startsWith(QString::fromLatin1(c.message))) << failure.toStdString();
+        EXPECT_EQ(openSessions(), QStringList { runSession() }) << "every extra session ended, also after the failure";
+        EXPECT_GT(calls(method), 20);
+
+        ASSERT_EQ(runSync(c.clientes, !c.clientes, false, false, true, 4), QString());
+        EXPECT_EQ(openSessions(), QStringList { runSession() });
+        if (c.clientes) {
+            const int customers = count(QStringLiteral("select count(*) from CLIENTES"));
+            EXPECT_EQ(count(QStringLiteral("select count(distinct QVRADM_CLIENTE) from CLIENTES")), customers);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from ENDERECOS where TIPO = 1 and CODIGO <> 1")),
+                customers - 1);
+        } else {
+            EXPECT_GT(count(QStringLiteral("select count(*) from PRODUTOS_TABELA_GRADE")), 0);
+        }
+    }
 }
 
 // ---- receivables -------------------------------------------------------------------

@@ -27,12 +27,14 @@
 #include "QVROrmClient.h"
 #include "QvrCmmFuncoes.h"
 #include "QvrDateTime.h"
+#include "QvrSettings.h"
 #include "SyncRunReport.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +57,10 @@ TSyncRun::TSyncRun(TDBConnection &Connection, TSyncRunReport &Report)
     , m_report(Report)
     , m_ultimaDataUpdate(Connection.DateLastSync() > 0 ? Connection.DateLastSync() : 0)
 {
+    bool ok = false;
+    const int parallel = TQvrSettings::Value(TQvrSettings::BackOfficeParallelCalls).toInt(&ok);
+    ParallelCalls = ok && parallel >= 1 ? std::min(parallel, MaxParallelCalls)
+                                        : TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
     SetStep(TStep::Clientes, ImportClientes);
     SetStep(TStep::Produtos, ImportProdutos);
     SetStep(TStep::StatusPedidos, ImportStatusPedidos);
