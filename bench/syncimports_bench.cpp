@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -139,10 +141,9 @@ double runOnce(TDBConnection &connection, Simulator &simulator, int parallel, co
     return total;
 }
 
-// A first and an incremental run into a new database, every reply latencyMs late.
-bool runAtLatency(Simulator &simulator, int latencyMs, int parallel, int orders)
+// A first and an incremental run into a new database in dir, every reply latencyMs late.
+bool runAtLatency(const QTemporaryDir &dir, Simulator &simulator, int latencyMs, int parallel, int orders)
 {
-    QTemporaryDir dir;
     if (!PrepareBenchProgramDir(dir))
         return false;
     simulator.post(QStringLiteral("/sim/latency"), { { QStringLiteral("ms"), latencyMs } });
@@ -195,8 +196,11 @@ int main(int argc, char **argv)
     try {
         std::printf("company: %s products, %s customers, %s receivables, %s orders\n", qPrintable(products),
             qPrintable(customers), qPrintable(receivables), qPrintable(orders));
+        // The embedded engine keeps the lock folder of the first program directory.
+        std::vector<std::unique_ptr<QTemporaryDir>> dirs;
         for (const QString &latency : latencies) {
-            if (!runAtLatency(simulator, latency.toInt(), parallel, orders.toInt()))
+            dirs.push_back(std::make_unique<QTemporaryDir>());
+            if (!runAtLatency(*dirs.back(), simulator, latency.toInt(), parallel, orders.toInt()))
                 return 1;
         }
     } catch (const std::exception &error) {

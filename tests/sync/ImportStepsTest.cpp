@@ -367,7 +367,6 @@ TEST_F(PerRowCalls, OneConnection_NoExtraSession_TheDefault_OnlyExtraSessions)
 
 TEST_F(PerRowCalls, CallFailingMidStep_FailsTheRunLeavesNoSessionOpen_NextRunCompletes)
 {
-    connection->GetDbxQuiveroDSAdm()->SetReadTimeout(1500);
     const struct {
         const char *method;
         const char *kind;
@@ -382,6 +381,8 @@ TEST_F(PerRowCalls, CallFailingMidStep_FailsTheRunLeavesNoSessionOpen_NextRunCom
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method + std::string(" ") + c.kind);
         freshStart();
+        // The extra connections take it from the run's.
+        connection->GetDbxQuiveroDSAdm()->SetReadTimeout(1500);
         const QString method = QString::fromLatin1(c.method);
         fault(method, QString::fromLatin1(c.kind), { { QStringLiteral("after"), 20 }, { QStringLiteral("times"), 1 } });
         const QString failure = runSync(c.clientes, !c.clientes, false, false, true, 4);
@@ -645,7 +646,8 @@ TEST_F(ImportSteps, Catalogue_BadProductRows_FlagsSurchargesAndPictures)
             { "IMAGEM144X144", 26,
                 QJsonArray { QString::fromLatin1(jpeg.toBase64()), QStringLiteral("não é base64 !!"),
                     QString::fromLatin1(QByteArray("apenas texto").toBase64()) } } }));
-    ASSERT_EQ(runSync(false, true, false, false), QString());
+    // One connection: the surcharges replied once go to the first product asked for.
+    ASSERT_EQ(runSync(false, true, false, false, false, 1), QString());
 
     EXPECT_EQ(count(QStringLiteral("select REFERENCIA_BASE from PRODUTOS where PRODUTO = '10002'")), 0)
         << "\"s\" reads as 0";

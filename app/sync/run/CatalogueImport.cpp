@@ -436,10 +436,11 @@ private:
 
     TSyncRun &m_run;
     QString m_colecoes;
-    std::unique_ptr<TRemoteCallPool> m_pool; // none: surcharges asked for on the run's connection
     QStringList m_surchargeCodes;
     qsizetype m_asked = 0;
     std::deque<TSurcharge> m_surcharges;
+    // Declared after what its calls fill: it ends (its threads joined) first.
+    std::unique_ptr<TRemoteCallPool> m_pool; // none: surcharges asked for on the run's connection
 };
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <memory>
@@ -121,6 +122,7 @@ private:
     // A row whose phones are still to come, with where its log entries end.
     struct TPending {
         int ticket = 0;
+        qint64 servidor = 0;
         int codigo = 0;
         bool isNew = false;
         QString label;
@@ -157,7 +159,7 @@ private:
         // phone on: writing them would leave rows of no customer, again on every run.
         calls.phones = !(m_new && !written);
         const QString label = QStringLiteral("Cliente: %1").arg(m_cliente.GetQvradmCliente());
-        TPending row { 0, m_cliente.GetCliente(), m_new, label, 0, nullptr };
+        TPending row { 0, calls.servidor, m_cliente.GetCliente(), m_new, label, 0, nullptr };
 
         if (!m_pool) {
             TBackOfficeConnection &connection = *m_run.Connection().GetDbxQuiveroDSAdm();
@@ -170,6 +172,10 @@ private:
         }
         if (!calls.link && !calls.phones)
             return;
+        // A customer sent twice is told its codes in the order of its rows.
+        while (std::any_of(m_pending.begin(), m_pending.end(),
+            [&](const TPending &earlier) { return earlier.servidor == calls.servidor; }))
+            finishOldest();
         auto phones = std::make_shared<std::unique_ptr<TDataSetVirtual>>();
         QThread *home = m_pool->Home();
         row.ticket = m_pool->Submit([calls, phones, home](TBackOfficeConnection &connection) {
@@ -263,8 +269,9 @@ private:
     TDbaClientes m_table;
     const TMemTable *m_row = nullptr;
     bool m_new = false;
-    std::unique_ptr<TRemoteCallPool> m_pool; // none: the calls go on the run's connection
     std::deque<TPending> m_pending;
+    // Declared after what its calls fill: it ends (its threads joined) first.
+    std::unique_ptr<TRemoteCallPool> m_pool; // none: the calls go on the run's connection
     int m_logAt = -1; // where log entries go; -1: at the end
 };
 

@@ -6,11 +6,13 @@
 #include <QThread>
 
 TRemoteCallPool::TRemoteCallPool(const TBackOfficeConnection &runConnection, int connections)
-    : m_runConnection(runConnection)
-    , m_home(QThread::currentThread())
+    : m_home(QThread::currentThread())
 {
     for (int i = 0; i < connections; ++i) {
-        m_threads.emplace_back(QThread::create([this] { work(); }));
+        // Made here, used only by its thread: its socket is made there when it connects.
+        m_connections.push_back(std::make_unique<TBackOfficeConnection>());
+        m_connections.back()->CopySettings(runConnection);
+        m_threads.emplace_back(QThread::create([this, i] { work(*m_connections[size_t(i)]); }));
         m_threads.back()->start();
     }
 }
@@ -68,10 +70,8 @@ void TRemoteCallPool::wake()
     }, Qt::QueuedConnection);
 }
 
-void TRemoteCallPool::work()
+void TRemoteCallPool::work(TBackOfficeConnection &connection)
 {
-    TBackOfficeConnection connection;
-    connection.CopySettings(m_runConnection);
     for (;;) {
         std::pair<int, TCalls> next;
         bool make = false;

@@ -48,10 +48,9 @@ public:
 private:
     enum class TState { Queued, Done, Failed, Dropped };
 
-    void work();
+    void work(TBackOfficeConnection &connection);
     void wake();
 
-    const TBackOfficeConnection &m_runConnection;
     QThread *m_home;
     QObject m_receiver; // lives in the home thread: the workers' wake-ups arrive there
     QEventLoop *m_waiting = nullptr;
@@ -62,5 +61,6 @@ private:
     std::vector<TState> m_states;
     std::map<int, std::exception_ptr> m_failures; // by row
     bool m_stopping = false;
-    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<std::unique_ptr<TBackOfficeConnection>> m_connections;
+    std::vector<std::unique_ptr<QThread>> m_threads; // one per connection
 };
