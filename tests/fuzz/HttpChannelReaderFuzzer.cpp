@@ -3,6 +3,7 @@
 // is never longer than what arrived.
 #include "HttpChannelReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 

@@ -170,7 +170,8 @@ TEST_F(HttpChannel, ChunkAnnouncedBeyondTheReplyLimit_FailsAtOnceAsTooLarge)
             call();
             ADD_FAILURE() << "the call did not fail";
         } catch (const TBackOfficeError &error) {
-            EXPECT_EQ(error.Message(), TBackOfficeConnection::InvalidReplyText(QStringLiteral("resposta maior que 1 MB.")));
+            EXPECT_EQ(error.Message().toStdString(),
+                TBackOfficeConnection::InvalidReplyText(QStringLiteral("resposta maior que 1 MB.")).toStdString());
         }
     }
 }
