@@ -36,6 +36,47 @@ QJsonObject table(const std::vector<Column> &columns)
 
 const QString kDayZero = QStringLiteral("1899-12-30 00:00:00.000");
 
+// Customer rows as GetClientes sends them: codes, documents, names and used limits per
+// row, the rest alike.
+QJsonObject customerRows(
+    const QJsonArray &codes, const QJsonArray &cnpj, const QJsonArray &fantasia, const QJsonArray &utilizado)
+{
+    const auto text = [&codes](const QVariant &value) {
+        QJsonArray values;
+        for (int i = 0; i < codes.size(); ++i)
+            values.append(QJsonValue::fromVariant(value));
+        return values;
+    };
+    return table({
+        { "CLIENTE", 6, codes },
+        { "PESSOA", 26, text(QStringLiteral("J")) },
+        { "FANTASIA", 26, fantasia },
+        { "RAZAO_SOCIAL", 26, text(QStringLiteral("Razão")) },
+        { "CNPJ", 26, cnpj },
+        { "IE", 26, text(QStringLiteral("ISENTO")) },
+        { "IM", 26, text(QString()) },
+        { "CONTATO", 26, text(QString()) },
+        { "EMAIL", 26, text(QString()) },
+        { "HTTP", 26, text(QString()) },
+        { "OBSERVACOES", 26, text(QString()) },
+        { "VENDEDOR_UM", 6, text(12) },
+        { "DATA_UPDATE", 24, text(kDayZero) },
+        { "CLIENTE_SITUACAO", 6, text(1) },
+        { "LIMITE_TOTAL", 7, text(100) },
+        { "LIMITE_UTILIZADO", 7, utilizado },
+        { "TIPO", 6, text(1) },
+        { "ORIGEM", 6, text(1) },
+        { "ENDER_LOGRAD", 26, text(QStringLiteral("Rua A")) },
+        { "ENDER_NUMERO", 26, text(QStringLiteral("1")) },
+        { "ENDER_COMPLEM", 26, text(QString()) },
+        { "ENDER_BAIRRO", 26, text(QStringLiteral("Centro")) },
+        { "ENDER_NOME_CIDADE", 26, text(QStringLiteral("Maringá")) },
+        { "ENDER_CODIGO_CIDADE", 6, text(4115200) },
+        { "ENDER_UF", 26, text(QStringLiteral("PR")) },
+        { "ENDER_CEP", 26, text(QStringLiteral("87000-000")) },
+    });
+}
+
 class ImportSteps : public SyncFixture {
 protected:
     void SetUp() override
@@ -153,37 +194,10 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
     ASSERT_EQ(server.size(), 3);
 
     // The first is updated; the second comes without document, the third with a name too long.
-    const auto text = [](const QString &value) { return QJsonArray { value, value, value }; };
-    const QJsonObject rows = table({
-        { "CLIENTE", 6, QJsonArray { server[0], server[1], server[2] } },
-        { "PESSOA", 26, text(QStringLiteral("J")) },
-        { "FANTASIA", 26,
-            QJsonArray {
-                QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) } },
-        { "RAZAO_SOCIAL", 26, text(QStringLiteral("Razão")) },
-        { "CNPJ", 26, QJsonArray { cnpj[0], QString(), cnpj[2] } },
-        { "IE", 26, text(QStringLiteral("ISENTO")) },
-        { "IM", 26, text(QString()) },
-        { "CONTATO", 26, text(QString()) },
-        { "EMAIL", 26, text(QString()) },
-        { "HTTP", 26, text(QString()) },
-        { "OBSERVACOES", 26, text(QString()) },
-        { "VENDEDOR_UM", 6, QJsonArray { 12, 12, 12 } },
-        { "DATA_UPDATE", 24, QJsonArray { kDayZero, kDayZero, kDayZero } },
-        { "CLIENTE_SITUACAO", 6, QJsonArray { 1, 1, 1 } },
-        { "LIMITE_TOTAL", 7, QJsonArray { 100, 100, 100 } },
-        { "LIMITE_UTILIZADO", 7, QJsonArray { 250, 0, 0 } },
-        { "TIPO", 6, QJsonArray { 1, 1, 1 } },
-        { "ORIGEM", 6, QJsonArray { 1, 1, 1 } },
-        { "ENDER_LOGRAD", 26, text(QStringLiteral("Rua A")) },
-        { "ENDER_NUMERO", 26, text(QStringLiteral("1")) },
-        { "ENDER_COMPLEM", 26, text(QString()) },
-        { "ENDER_BAIRRO", 26, text(QStringLiteral("Centro")) },
-        { "ENDER_NOME_CIDADE", 26, text(QStringLiteral("Maringá")) },
-        { "ENDER_CODIGO_CIDADE", 6, QJsonArray { 4115200, 4115200, 4115200 } },
-        { "ENDER_UF", 26, text(QStringLiteral("PR")) },
-        { "ENDER_CEP", 26, text(QStringLiteral("87000-000")) },
-    });
+    const QJsonObject rows = customerRows(QJsonArray { server[0], server[1], server[2] },
+        QJsonArray { cnpj[0], QString(), cnpj[2] },
+        QJsonArray { QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) },
+        QJsonArray { 250, 0, 0 });
     const QJsonObject phones = table({
         { "TIPO", 6, QJsonArray { 1, 2, 3 } },
         { "ORIGEM", 6, QJsonArray { 1, 1, 1 } },
@@ -337,15 +351,34 @@ TEST_F(PerRowCalls, SameRowsLinksAndLogWithOneOrTheDefaultNumberOfConnections)
         SCOPED_TRACE(i);
         freshStart();
         ASSERT_EQ(runSync(true, true, false, false, true, i == 0 ? 1 : connections), QString());
-        // Again, everything updated in place.
+        // Then awkward rows: one updated, one without document, one whose name does not
+        // fit, and the first customer's code again with the third one's document.
+        QSqlQuery known = run(QStringLiteral("select first 3 QVRADM_CLIENTE, CNPJ from CLIENTES where CLIENTE > 1"
+                                             " order by CLIENTE"));
+        QJsonArray codes, cnpj;
+        while (known.next()) {
+            codes << known.value(0).toInt();
+            cnpj << known.value(1).toString();
+        }
+        ASSERT_EQ(codes.size(), 3);
+        replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmClientes.GetClientes"),
+            customerRows(QJsonArray { codes[0], codes[1], codes[2], codes[0] },
+                QJsonArray { cnpj[0], QString(), cnpj[2], cnpj[2] },
+                QJsonArray { QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"),
+                    QString(200, QLatin1Char('N')), QStringLiteral("De novo") },
+                QJsonArray { 250, 0, 0, 0 }));
+        // The first code told late: the second telling of it must still come last.
+        fault(QStringLiteral("TQvrSrvDbaQvrAdmClientes.SetUpdate"), QStringLiteral("delay"),
+            { { QStringLiteral("seconds"), 1 }, { QStringLiteral("times"), 1 } });
         ASSERT_EQ(runSync(true, true, false, false, true, i == 0 ? 1 : connections), QString());
         stored[i] = customersAndProducts(log());
         linked[i] = links();
         EXPECT_EQ(openSessions(), QStringList { runSession() }) << "every extra session ended with its step";
     }
     EXPECT_GT(stored[0].count(QLatin1Char('\n')), 300);
+    EXPECT_TRUE(stored[0].contains(QStringLiteral("Cliente: "))) << "the awkward rows were logged";
     EXPECT_EQ(stored[0], stored[1]);
-    EXPECT_EQ(linked[0], linked[1]);
+    EXPECT_EQ(QJsonDocument(linked[0]).toJson().toStdString(), QJsonDocument(linked[1]).toJson().toStdString());
 }
 
 TEST_F(PerRowCalls, OneConnection_NoExtraSession_TheDefault_OnlyExtraSessions)
