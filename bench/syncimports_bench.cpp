@@ -1,10 +1,13 @@
 // The imports of a synchronization run against a simulated company of realistic size:
 // a first run (everything new) and a second, incremental run with nothing changed, with
-// the time of each step and of each catalogue sub-step (from its header line).
+// the time of each step and of each catalogue sub-step (from its header line), the server
+// calls made and the peak resident memory; once on a fast link and once with every reply
+// 50 ms late (the simulator's latency), each into a new database.
 // The company is the one bench/company_fixture.py makes (20 000 products of 8 sizes, 5 000
 // customers of the salesman, 2 000 receivables, 500 orders), handed to the simulator as a fixture.
-// Usage: syncimports_bench [products] [customers] [receivables] [orders]   (needs python3 and
-// the build's bin/ folder: QVR_BIN_DIR or ../bin)
+// Usage: syncimports_bench [products] [customers] [receivables] [orders] [parallel calls]
+// [latencies in ms, e.g. 0,50]   (needs python3 and the build's bin/ folder: QVR_BIN_DIR or ../bin;
+// parallel calls default to the BackOffice/ParallelCalls default)
 #include "CatalogueImport.h"
 #include "CustomerImport.h"
 #include "BenchProgram.h"
@@ -16,7 +19,11 @@
 #include "SyncRun.h"
 #include "SyncRunReport.h"
 
+#include "QvrSettings.h"
+
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +32,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -80,10 +89,41 @@ void insertSentOrders(TDBConnection &connection, int orders)
         throw std::runtime_error(connection.TransactionError().toStdString());
 }
 
-double runOnce(TDBConnection &connection, const char *title)
+// Server calls made so far, all methods.
+qint64 calls(Simulator &simulator)
+{
+    const QJsonObject perMethod = simulator.get(QStringLiteral("/sim/state")).value(QLatin1String("calls")).toObject();
+    qint64 total = 0;
+    for (auto it = perMethod.begin(); it != perMethod.end(); ++it)
+        total += it.value().toInteger();
+    return total;
+}
+
+// The process's peak resident memory since the last ResetPeakMemory, in MB.
+double peakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double runOnce(TDBConnection &connection, Simulator &simulator, int parallel, const char *title)
 {
     TimingReport report;
     TSyncRun run(connection, report);
+    run.ParallelCalls = parallel;
     timed(run, TSyncRun::TStep::Clientes, "customers", ImportClientes);
     timed(run, TSyncRun::TStep::Produtos, "catalogue", ImportProdutos);
     timed(run, TSyncRun::TStep::StatusPedidos, "order status", ImportStatusPedidos);
@@ -92,10 +132,35 @@ double runOnce(TDBConnection &connection, const char *title)
     QElapsedTimer timer;
     timer.start();
     report.lap.start();
+    const qint64 before = calls(simulator);
+    resetPeakMemory();
     run.Run();
     const double total = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("  whole run %.2f s\n", total);
+    std::printf("  whole run %.2f s, %lld server calls, peak resident memory %.0f MB\n", total,
+        calls(simulator) - before, peakMemoryMB());
     return total;
+}
+
+// A first and an incremental run into a new database in dir, every reply latencyMs late.
+bool runAtLatency(const QTemporaryDir &dir, Simulator &simulator, int latencyMs, int parallel, int orders)
+{
+    if (!PrepareBenchProgramDir(dir))
+        return false;
+    simulator.post(QStringLiteral("/sim/latency"), { { QStringLiteral("ms"), latencyMs } });
+    std::printf("\n== link %d ms, %d parallel calls ==\n", latencyMs, parallel);
+    {
+        TDBConnection connection;
+        ConnectBenchToSimulator(connection, simulator.port(), QStringLiteral("1,2,3"));
+        insertSentOrders(connection, orders);
+        runOnce(connection, simulator, parallel, "first run (everything new)");
+        const char *tables[] = { "CLIENTES", "TELEFONES", "CLIENTES_RECEBER", "PRODUTOS", "PRODUTO_IMAGENS",
+            "PRODUTOS_GRADES", "PRODUTOS_TABELA", "PRODUTOS_TABELA_GRADE", "PRODUTOS_ESTOQUE", "PEDIDOS_EVENTOS" };
+        for (const char *table : tables)
+            std::printf("  %-22s %8d rows\n", table, count(table));
+        runOnce(connection, simulator, parallel, "second run (incremental, nothing changed)");
+    }
+    TQVROrmClient::ReleaseInstance();
+    return true;
 }
 
 } // namespace
@@ -109,11 +174,13 @@ int main(int argc, char **argv)
     const QString receivables = args.size() > 3 ? args.at(3) : QStringLiteral("2000");
     const QString orders = args.size() > 4 ? args.at(4) : QStringLiteral("500");
 
-    QTemporaryDir dir;
-    if (!PrepareBenchProgramDir(dir))
-        return 1;
+    const int parallel = args.size() > 5 ? args.at(5).toInt()
+                                         : TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
+    const QStringList latencies
+        = (args.size() > 6 ? args.at(6) : QStringLiteral("0,50")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
-    const QString fixture = dir.filePath(QStringLiteral("company.json"));
+    QTemporaryDir fixtureDir;
+    const QString fixture = fixtureDir.filePath(QStringLiteral("company.json"));
     const int made = QProcess::execute(QStringLiteral("python3"),
         { QDir(QStringLiteral(QVR_DEFAULT_SOURCE_DIR)).filePath(QStringLiteral("bench/company_fixture.py")), fixture,
             products, customers, receivables, orders });
@@ -127,23 +194,19 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        TDBConnection connection;
-        ConnectBenchToSimulator(connection, simulator.port(), QStringLiteral("1,2,3"));
-
-        insertSentOrders(connection, orders.toInt());
         std::printf("company: %s products, %s customers, %s receivables, %s orders\n", qPrintable(products),
             qPrintable(customers), qPrintable(receivables), qPrintable(orders));
-        runOnce(connection, "first run (everything new)");
-        const char *tables[] = { "CLIENTES", "TELEFONES", "CLIENTES_RECEBER", "PRODUTOS", "PRODUTO_IMAGENS",
-            "PRODUTOS_GRADES", "PRODUTOS_TABELA", "PRODUTOS_TABELA_GRADE", "PRODUTOS_ESTOQUE", "PEDIDOS_EVENTOS" };
-        for (const char *table : tables)
-            std::printf("  %-22s %8d rows\n", table, count(table));
-        runOnce(connection, "second run (incremental, nothing changed)");
+        // The embedded engine keeps the lock folder of the first program directory.
+        std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+        for (const QString &latency : latencies) {
+            dirs.push_back(std::make_unique<QTemporaryDir>());
+            if (!runAtLatency(*dirs.back(), simulator, latency.toInt(), parallel, orders.toInt()))
+                return 1;
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "failed: %s\n", error.what());
         TQVROrmClient::ReleaseInstance();
         return 1;
     }
-    TQVROrmClient::ReleaseInstance();
     return 0;
 }

@@ -48,6 +48,14 @@ TBackOfficeConnection::~TBackOfficeConnection()
     Close();
 }
 
+void TBackOfficeConnection::CopySettings(const TBackOfficeConnection &other)
+{
+    m_params = other.m_params;
+    m_readTimeout = other.m_readTimeout;
+    m_maxReplySize = other.m_maxReplySize;
+    m_caFile = other.m_caFile;
+}
+
 QString TBackOfficeConnection::param(const QString &name) const
 {
     const QString prefix = name + QLatin1Char('=');

@@ -57,6 +57,10 @@ public:
     // A PEM file of certificate authorities trusted for an https server besides the
     // system's (a company's own CA); empty for the system's only. Read at the next opening.
     void SetCaFile(const QString &path) { m_caFile = path; }
+    QString CaFile() const { return m_caFile; }
+    // The server, authentication, time-outs, limits and authorities of other: for a
+    // second connection that keeps a session of its own.
+    void CopySettings(const TBackOfficeConnection &other);
 
     // Starts a session (DSAdmin.GetPlatformName). Throws TBackOfficeError.
     void Open();

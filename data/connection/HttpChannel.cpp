@@ -1,6 +1,7 @@
 #include "HttpChannel.h"
 
 #include "BackOfficeConnection.h"
+#include "HttpChannelReader.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr qint64 BytesPerMB = 1024 * 1024;
-// Headers of a reply to a remote method are a few hundred bytes.
-constexpr qsizetype MaxHeaderSize = 64 * 1024;
 
 // The codes the connection's error texts have always carried (those of Qt's network replies).
 int errorCode(QAbstractSocket::SocketError error)
@@ -58,127 +57,6 @@ QByteArray requestBytes(const QNetworkRequest &request, const QByteArray *body)
         bytes += *body;
     return bytes;
 }
-
-// What has arrived of one reply, read as it comes.
-class TResponse
-{
-public:
-    QByteArray data;
-    int status = 0;
-    QByteArray pragma;
-    QByteArray body;
-    bool complete = false;
-    bool closeAfter = false;
-
-    // False when what arrived is no HTTP reply.
-    bool Parse()
-    {
-        if (m_headerEnd < 0 && !parseHeaders())
-            return false;
-        if (m_headerEnd < 0 || complete)
-            return true;
-        if (m_chunked)
-            return parseChunks();
-        if (m_contentLength >= 0) {
-            if (data.size() - m_headerEnd >= m_contentLength) {
-                body = data.mid(m_headerEnd, m_contentLength);
-                complete = true;
-            }
-        } else if (status == 204 || status == 304 || status / 100 == 1) {
-            complete = true;
-        }
-        return true;
-    }
-
-    bool TooLarge(qint64 limit) const
-    {
-        if (limit <= 0)
-            return false;
-        if (m_contentLength > limit)
-            return true;
-        return (m_headerEnd < 0 ? data.size() : data.size() - m_headerEnd) > limit;
-    }
-
-    // A reply without a length ends with the connection.
-    void FinishAtClose()
-    {
-        if (m_headerEnd >= 0 && !m_chunked && m_contentLength < 0) {
-            body = data.mid(m_headerEnd);
-            complete = true;
-        }
-    }
-
-private:
-    bool parseHeaders()
-    {
-        const qsizetype end = data.indexOf("\r\n\r\n");
-        if (end < 0)
-            return data.size() <= MaxHeaderSize;
-        m_headerEnd = end + 4;
-        const QList<QByteArray> lines = data.left(end).split('\n');
-        const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
-        bool ok = false;
-        status = statusLine.value(1).toInt(&ok);
-        if (!statusLine.first().startsWith("HTTP/1.") || !ok)
-            return false;
-        closeAfter = statusLine.first() == "HTTP/1.0";
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines.at(i).trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                return false;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                m_contentLength = value.toLongLong(&ok);
-                if (!ok || m_contentLength < 0)
-                    return false;
-            } else if (name == "transfer-encoding") {
-                m_chunked = value.toLower().contains("chunked");
-            } else if (name == "connection") {
-                closeAfter = value.toLower().contains("close");
-            } else if (name == "pragma") {
-                pragma = pragma.isEmpty() ? value : pragma + ", " + value;
-            }
-        }
-        m_chunkPos = m_headerEnd;
-        return true;
-    }
-
-    bool parseChunks()
-    {
-        for (;;) {
-            const qsizetype lineEnd = data.indexOf("\r\n", m_chunkPos);
-            if (lineEnd < 0)
-                return true;
-            bool ok = false;
-            const qint64 size = data.mid(m_chunkPos, lineEnd - m_chunkPos).split(';').first().trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0)
-                return false;
-            const qsizetype start = lineEnd + 2;
-            if (size == 0) {
-                // Trailers, if any, end with an empty line.
-                if (data.size() < start + 2)
-                    return true;
-                if (data.mid(start, 2) != "\r\n" && data.indexOf("\r\n\r\n", start) < 0)
-                    return true;
-                body = m_chunks;
-                complete = true;
-                return true;
-            }
-            if (data.size() < start + size + 2)
-                return true;
-            m_chunks += data.mid(start, size);
-            m_chunkPos = start + size + 2;
-        }
-    }
-
-    qsizetype m_headerEnd = -1;
-    qint64 m_contentLength = -1;
-    bool m_chunked = false;
-    qsizetype m_chunkPos = 0;
-    QByteArray m_chunks;
-};
 
 } // namespace
 
@@ -254,7 +132,7 @@ THttpChannel::TReply THttpChannel::Exchange(const QNetworkRequest &request, cons
     }
     QSslSocket *const socket = m_socket.get();
 
-    TResponse response;
+    THttpChannelReader response;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);

@@ -11,6 +11,7 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeAuthConstant{
 const TQvrSettings::Setting TQvrSettings::BackOfficeReadTimeout{"BackOffice/ReadTimeoutSeconds", 120};
 const TQvrSettings::Setting TQvrSettings::BackOfficeMaxReplyMB{"BackOffice/MaxReplyMB", 128};
 const TQvrSettings::Setting TQvrSettings::BackOfficeCaFile{"BackOffice/CaFile", QString()};
+const TQvrSettings::Setting TQvrSettings::BackOfficeParallelCalls{"BackOffice/ParallelCalls", 16};
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
 const TQvrSettings::Setting TQvrSettings::EmailCaFile{"Email/CaFile", QString()};
@@ -31,6 +32,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeReadTimeout,
     &TQvrSettings::BackOfficeMaxReplyMB,
     &TQvrSettings::BackOfficeCaFile,
+    &TQvrSettings::BackOfficeParallelCalls,
     &TQvrSettings::EmailCipherKey,
     &TQvrSettings::EmailCaFile,
     &TQvrSettings::UpdateBaseAddress,

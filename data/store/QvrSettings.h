@@ -27,6 +27,10 @@ public:
     // PEM file of the certificate authorities trusted for an https back office
     // besides the system's; empty for the system's only.
     static const Setting BackOfficeCaFile;
+    // Connections, each with a session of its own, over which a synchronization step
+    // spreads the server calls it makes for every row (1 to 16; 1: none besides the
+    // run's own).
+    static const Setting BackOfficeParallelCalls;
     // The key text mixed into the stored e-mail password.
     static const Setting EmailCipherKey;
     // PEM file of the certificate authorities trusted for the SMTP server

@@ -157,3 +157,21 @@ TEST_F(HttpChannel, ReplyThatIsNoHttp_IsAnInvalidReply)
         EXPECT_EQ(error.Message(), TBackOfficeConnection::InvalidReplyText(QStringLiteral("resposta HTTP inválida.")));
     }
 }
+
+TEST_F(HttpChannel, ChunkAnnouncedBeyondTheReplyLimit_FailsAtOnceAsTooLarge)
+{
+    link.SetMaxReplySize(1024 * 1024);
+    const char *const sizes[] = {"7fffffffffffffff", "7ffffffffffffffe", "100001"};
+    for (const char *size : sizes) {
+        SCOPED_TRACE(size);
+        server.answer = {QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") + size
+                         + "\r\n{\"result\":[\"F\"]}\r\n0\r\n\r\n"};
+        try {
+            call();
+            ADD_FAILURE() << "the call did not fail";
+        } catch (const TBackOfficeError &error) {
+            EXPECT_EQ(error.Message().toStdString(),
+                TBackOfficeConnection::InvalidReplyText(QStringLiteral("resposta maior que 1 MB.")).toStdString());
+        }
+    }
+}

@@ -1,12 +1,15 @@
 #include "SyncFixture.h"
 
+#include "BackOfficeConnection.h"
 #include "QvrDateTime.h"
+#include "QvrSettings.h"
 #include "SyncRun.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QSqlRecord>
 
 #include <climits>
 
@@ -33,6 +36,47 @@ QJsonObject table(const std::vector<Column> &columns)
 
 const QString kDayZero = QStringLiteral("1899-12-30 00:00:00.000");
 
+// Customer rows as GetClientes sends them: codes, documents, names and used limits per
+// row, the rest alike.
+QJsonObject customerRows(
+    const QJsonArray &codes, const QJsonArray &cnpj, const QJsonArray &fantasia, const QJsonArray &utilizado)
+{
+    const auto text = [&codes](const QVariant &value) {
+        QJsonArray values;
+        for (int i = 0; i < codes.size(); ++i)
+            values.append(QJsonValue::fromVariant(value));
+        return values;
+    };
+    return table({
+        { "CLIENTE", 6, codes },
+        { "PESSOA", 26, text(QStringLiteral("J")) },
+        { "FANTASIA", 26, fantasia },
+        { "RAZAO_SOCIAL", 26, text(QStringLiteral("Razão")) },
+        { "CNPJ", 26, cnpj },
+        { "IE", 26, text(QStringLiteral("ISENTO")) },
+        { "IM", 26, text(QString()) },
+        { "CONTATO", 26, text(QString()) },
+        { "EMAIL", 26, text(QString()) },
+        { "HTTP", 26, text(QString()) },
+        { "OBSERVACOES", 26, text(QString()) },
+        { "VENDEDOR_UM", 6, text(12) },
+        { "DATA_UPDATE", 24, text(kDayZero) },
+        { "CLIENTE_SITUACAO", 6, text(1) },
+        { "LIMITE_TOTAL", 7, text(100) },
+        { "LIMITE_UTILIZADO", 7, utilizado },
+        { "TIPO", 6, text(1) },
+        { "ORIGEM", 6, text(1) },
+        { "ENDER_LOGRAD", 26, text(QStringLiteral("Rua A")) },
+        { "ENDER_NUMERO", 26, text(QStringLiteral("1")) },
+        { "ENDER_COMPLEM", 26, text(QString()) },
+        { "ENDER_BAIRRO", 26, text(QStringLiteral("Centro")) },
+        { "ENDER_NOME_CIDADE", 26, text(QStringLiteral("Maringá")) },
+        { "ENDER_CODIGO_CIDADE", 6, text(4115200) },
+        { "ENDER_UF", 26, text(QStringLiteral("PR")) },
+        { "ENDER_CEP", 26, text(QStringLiteral("87000-000")) },
+    });
+}
+
 class ImportSteps : public SyncFixture {
 protected:
     void SetUp() override
@@ -43,11 +87,14 @@ protected:
     }
 
     // Runs the driver with only the chosen imports; the message of the exception that
-    // ended it, empty when it completed.
-    QString runSync(bool clientes, bool produtos, bool pedidos, bool receber, bool todos = false)
+    // ended it, empty when it completed. Per-row calls go over the connections the
+    // settings file says, unless parallel says how many.
+    QString runSync(bool clientes, bool produtos, bool pedidos, bool receber, bool todos = false, int parallel = 0)
     {
         TSyncRun run(*connection, report);
         run.Options = TSyncOptions { todos, clientes, produtos, pedidos, receber };
+        if (parallel > 0)
+            run.ParallelCalls = parallel;
         try {
             run.Run();
         } catch (const std::exception &error) {
@@ -147,37 +194,10 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
     ASSERT_EQ(server.size(), 3);
 
     // The first is updated; the second comes without document, the third with a name too long.
-    const auto text = [](const QString &value) { return QJsonArray { value, value, value }; };
-    const QJsonObject rows = table({
-        { "CLIENTE", 6, QJsonArray { server[0], server[1], server[2] } },
-        { "PESSOA", 26, text(QStringLiteral("J")) },
-        { "FANTASIA", 26,
-            QJsonArray {
-                QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) } },
-        { "RAZAO_SOCIAL", 26, text(QStringLiteral("Razão")) },
-        { "CNPJ", 26, QJsonArray { cnpj[0], QString(), cnpj[2] } },
-        { "IE", 26, text(QStringLiteral("ISENTO")) },
-        { "IM", 26, text(QString()) },
-        { "CONTATO", 26, text(QString()) },
-        { "EMAIL", 26, text(QString()) },
-        { "HTTP", 26, text(QString()) },
-        { "OBSERVACOES", 26, text(QString()) },
-        { "VENDEDOR_UM", 6, QJsonArray { 12, 12, 12 } },
-        { "DATA_UPDATE", 24, QJsonArray { kDayZero, kDayZero, kDayZero } },
-        { "CLIENTE_SITUACAO", 6, QJsonArray { 1, 1, 1 } },
-        { "LIMITE_TOTAL", 7, QJsonArray { 100, 100, 100 } },
-        { "LIMITE_UTILIZADO", 7, QJsonArray { 250, 0, 0 } },
-        { "TIPO", 6, QJsonArray { 1, 1, 1 } },
-        { "ORIGEM", 6, QJsonArray { 1, 1, 1 } },
-        { "ENDER_LOGRAD", 26, text(QStringLiteral("Rua A")) },
-        { "ENDER_NUMERO", 26, text(QStringLiteral("1")) },
-        { "ENDER_COMPLEM", 26, text(QString()) },
-        { "ENDER_BAIRRO", 26, text(QStringLiteral("Centro")) },
-        { "ENDER_NOME_CIDADE", 26, text(QStringLiteral("Maringá")) },
-        { "ENDER_CODIGO_CIDADE", 6, QJsonArray { 4115200, 4115200, 4115200 } },
-        { "ENDER_UF", 26, text(QStringLiteral("PR")) },
-        { "ENDER_CEP", 26, text(QStringLiteral("87000-000")) },
-    });
+    const QJsonObject rows = customerRows(QJsonArray { server[0], server[1], server[2] },
+        QJsonArray { cnpj[0], QString(), cnpj[2] },
+        QJsonArray { QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"), QString(200, QLatin1Char('N')) },
+        QJsonArray { 250, 0, 0 });
     const QJsonObject phones = table({
         { "TIPO", 6, QJsonArray { 1, 2, 3 } },
         { "ORIGEM", 6, QJsonArray { 1, 1, 1 } },
@@ -189,7 +209,8 @@ TEST_F(ImportSteps, Customers_BadRowsLoggedWithoutStrayRows_LimitsAndDddDigits)
         SCOPED_TRACE(pass);
         replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmClientes.GetClientes"), rows);
         replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"), phones);
-        ASSERT_EQ(runSync(true, false, false, false), QString());
+        // One connection: the phones replied once go to the first customer asked for.
+        ASSERT_EQ(runSync(true, false, false, false, false, 1), QString());
         EXPECT_EQ(count(QStringLiteral("select count(*) from CLIENTES")), customers) << "nobody registered again";
         EXPECT_EQ(value(QStringLiteral("select FANTASIA from CLIENTES where CLIENTE = ?"), { local[0] }).toString(),
             QStringLiteral("Atualizado"));
@@ -219,7 +240,8 @@ TEST_F(ImportSteps, Customers_ConnectionLostInTheMiddle_WrittenCustomersStay_Nex
 {
     fault(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"), QStringLiteral("error"),
         { { QStringLiteral("after"), 5 }, { QStringLiteral("times"), 1 } });
-    EXPECT_FALSE(runSync(true, false, false, false).isEmpty());
+    // One connection: nothing of a later customer is written before the failure shows.
+    EXPECT_FALSE(runSync(true, false, false, false, false, 1).isEmpty());
     const int kept = count(QStringLiteral("select count(*) from CLIENTES where QVRADM_CLIENTE > 0"));
     EXPECT_EQ(kept, 6) << "the customers written before the failure stay, the one cut off included";
     // The one cut off lost its address with its phones; the four before have theirs.
@@ -230,6 +252,188 @@ TEST_F(ImportSteps, Customers_ConnectionLostInTheMiddle_WrittenCustomersStay_Nex
     EXPECT_GT(customers, kept);
     EXPECT_EQ(count(QStringLiteral("select count(distinct QVRADM_CLIENTE) from CLIENTES")), customers);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ENDERECOS where TIPO = 1 and CODIGO <> 1")), customers - 1);
+}
+
+// ---- per-row calls over several connections ------------------------------------------
+
+class PerRowCalls : public ImportSteps {
+protected:
+    // Every table the customer and product steps write, row by row, and the log without
+    // its time stamps.
+    static QString customersAndProducts(const QString &logText)
+    {
+        QString dump;
+        const char *const tables[][2] = { { "CLIENTES", "CLIENTE" }, { "ENDERECOS", "CODIGO, TIPO, ORIGEM" },
+            { "TELEFONES", "CODIGO, TIPO, ORIGEM" }, { "PRODUTOS", "PRODUTO" },
+            { "PRODUTOS_TABELA_GRADE", "PRODUTO, GRADE, TABELA" }, { "TIPOS_ENTREGAS_ITEM", "TIPO_ENTREGA_ITEM" } };
+        for (const auto &table : tables) {
+            QSqlQuery rows = run(
+                QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table[0]), QLatin1String(table[1])));
+            dump += QLatin1String(table[0]) + QLatin1Char('\n');
+            while (rows.next()) {
+                for (int i = 0; i < rows.record().count(); ++i)
+                    dump += rows.value(i).toString() + QLatin1Char('|');
+                dump += QLatin1Char('\n');
+            }
+        }
+        for (QString line : logText.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char('[')))
+                line = line.mid(line.indexOf(QLatin1String("] ")));
+            if (!line.startsWith(QStringLiteral("] Data Sincronização")))
+                dump += line + QLatin1Char('\n');
+        }
+        return dump;
+    }
+
+    // The customers and surcharges of a new representative, the simulator as it started.
+    void freshStart()
+    {
+        simulator->post(QStringLiteral("/sim/reset"), {});
+        ASSERT_TRUE(connection->SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator->port()));
+        run(QStringLiteral("delete from TELEFONES"));
+        run(QStringLiteral("delete from ENDERECOS where CODIGO <> 1"));
+        run(QStringLiteral("delete from CLIENTES where CLIENTE <> 1"));
+        run(QStringLiteral("update CLIENTES set QVRADM_CLIENTE = null"));
+        run(QStringLiteral("alter sequence SEQ_CLIENTES restart with 1"));
+        run(QStringLiteral("delete from PRODUTOS_TABELA_GRADE"));
+    }
+
+    // The sessions that made per-row calls and no other (but opening and closing): those
+    // of extra connections.
+    QStringList extraSessions()
+    {
+        const QStringList perRow { QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones"),
+            QStringLiteral("TQvrSrvDbaQvrAdmClientes.SetUpdate"),
+            QStringLiteral("TQvrSrvDbaQvrAdmProdutosGrades.GetProdutoGradesAcresc") };
+        const QStringList neutral { QStringLiteral("TQvrSrvDbaQvrAdmTelefones.Close"),
+            QStringLiteral("TQvrSrvDbaQvrAdmClientes.Close"), QStringLiteral("DSAdmin.GetPlatformName"),
+            QStringLiteral("CloseSession") };
+        QStringList all, other;
+        const QJsonArray calls
+            = simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("callLog")).toArray();
+        for (const QJsonValue &call : calls) {
+            const QJsonObject entry = call.toObject();
+            const QString session = entry.value(QStringLiteral("sessao")).toString();
+            if (session.isEmpty())
+                continue;
+            const QString method = entry.value(QStringLiteral("metodo")).toString();
+            if (perRow.contains(method) && !all.contains(session))
+                all << session;
+            if (!perRow.contains(method) && !neutral.contains(method) && !other.contains(session))
+                other << session;
+        }
+        QStringList extra;
+        for (const QString &session : all)
+            if (!other.contains(session))
+                extra << session;
+        return extra;
+    }
+
+    QStringList openSessions()
+    {
+        QStringList open;
+        for (const QJsonValue &id :
+            simulator->get(QStringLiteral("/sim/state")).value(QStringLiteral("openSessions")).toArray())
+            open << id.toString();
+        return open;
+    }
+
+    QString runSession() const { return connection->GetDbxQuiveroDSAdm()->SessionId(); }
+};
+
+TEST_F(PerRowCalls, SameRowsLinksAndLogWithOneOrTheDefaultNumberOfConnections)
+{
+    const int connections = TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
+    ASSERT_GT(connections, 1);
+    QString stored[2];
+    QJsonObject linked[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        freshStart();
+        ASSERT_EQ(runSync(true, true, false, false, true, i == 0 ? 1 : connections), QString());
+        // Then awkward rows: one updated, one without document, one whose name does not
+        // fit, and the first customer's code again with the third one's document.
+        QSqlQuery known = run(QStringLiteral("select first 3 QVRADM_CLIENTE, CNPJ from CLIENTES where CLIENTE > 1"
+                                             " order by CLIENTE"));
+        QJsonArray codes, cnpj;
+        while (known.next()) {
+            codes << known.value(0).toInt();
+            cnpj << known.value(1).toString();
+        }
+        ASSERT_EQ(codes.size(), 3);
+        replyOnce(QStringLiteral("TQvrSrvDbaQvrAdmClientes.GetClientes"),
+            customerRows(QJsonArray { codes[0], codes[1], codes[2], codes[0] },
+                QJsonArray { cnpj[0], QString(), cnpj[2], cnpj[2] },
+                QJsonArray { QStringLiteral("Atualizado"), QStringLiteral("Sem Documento"),
+                    QString(200, QLatin1Char('N')), QStringLiteral("De novo") },
+                QJsonArray { 250, 0, 0, 0 }));
+        // The first code told late: the second telling of it must still come last.
+        fault(QStringLiteral("TQvrSrvDbaQvrAdmClientes.SetUpdate"), QStringLiteral("delay"),
+            { { QStringLiteral("seconds"), 1 }, { QStringLiteral("times"), 1 } });
+        ASSERT_EQ(runSync(true, true, false, false, true, i == 0 ? 1 : connections), QString());
+        stored[i] = customersAndProducts(log());
+        linked[i] = links();
+        EXPECT_EQ(openSessions(), QStringList { runSession() }) << "every extra session ended with its step";
+    }
+    EXPECT_GT(stored[0].count(QLatin1Char('\n')), 300);
+    EXPECT_TRUE(stored[0].contains(QStringLiteral("Cliente: "))) << "the awkward rows were logged";
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_EQ(QJsonDocument(linked[0]).toJson().toStdString(), QJsonDocument(linked[1]).toJson().toStdString());
+}
+
+TEST_F(PerRowCalls, OneConnection_NoExtraSession_TheDefault_OnlyExtraSessions)
+{
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[BackOffice]\nParallelCalls=1\n");
+    ASSERT_EQ(runSync(true, true, false, false), QString());
+    EXPECT_GT(calls(QStringLiteral("TQvrSrvDbaQvrAdmTelefones.GetTelefones")), 10);
+    EXPECT_EQ(extraSessions(), QStringList()) << "every call in a session of the run's own connection";
+
+    dir.writeFile(QStringLiteral("QuiveroRepresentantes.conf"), "[BackOffice]\nParallelCalls=4\n");
+    simulator->post(QStringLiteral("/sim/reset"), {});
+    ASSERT_TRUE(connection->SetCnxQuiveroDSAdm(QStringLiteral("127.0.0.1"), simulator->port()));
+    ASSERT_EQ(runSync(false, true, false, false, true), QString());
+    const QStringList sessions = extraSessions();
+    EXPECT_GE(sessions.size(), 2);
+    EXPECT_LE(sessions.size(), 4);
+    EXPECT_EQ(openSessions(), QStringList { runSession() });
+}
+
+TEST_F(PerRowCalls, CallFailingMidStep_FailsTheRunLeavesNoSessionOpen_NextRunCompletes)
+{
+    const struct {
+        const char *method;
+        const char *kind;
+        const char *message; // the start of the run's failure
+        bool clientes;
+    } cases[] = {
+        { "TQvrSrvDbaQvrAdmTelefones.GetTelefones", "error", "Remote error: Falha simulada", true },
+        { "TQvrSrvDbaQvrAdmClientes.SetUpdate", "reset", "Socket Error # ", true },
+        { "TQvrSrvDbaQvrAdmProdutosGrades.GetProdutoGradesAcresc", "hang", "Socket Error # 4\n", false },
+        { "TQvrSrvDbaQvrAdmClientes.Close", "error", "Remote error: Falha simulada", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method + std::string(" ") + c.kind);
+        freshStart();
+        // The extra connections take it from the run's.
+        connection->GetDbxQuiveroDSAdm()->SetReadTimeout(1500);
+        const QString method = QString::fromLatin1(c.method);
+        fault(method, QString::fromLatin1(c.kind), { { QStringLiteral("after"), 20 }, { QStringLiteral("times"), 1 } });
+        const QString failure = runSync(c.clientes, !c.clientes, false, false, true, 4);
+        EXPECT_TRUE(failure.startsWith(QString::fromLatin1(c.message))) << failure.toStdString();
+        EXPECT_EQ(openSessions(), QStringList { runSession() }) << "every extra session ended, also after the failure";
+        EXPECT_GT(calls(method), 20);
+
+        ASSERT_EQ(runSync(c.clientes, !c.clientes, false, false, true, 4), QString());
+        EXPECT_EQ(openSessions(), QStringList { runSession() });
+        if (c.clientes) {
+            const int customers = count(QStringLiteral("select count(*) from CLIENTES"));
+            EXPECT_EQ(count(QStringLiteral("select count(distinct QVRADM_CLIENTE) from CLIENTES")), customers);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from ENDERECOS where TIPO = 1 and CODIGO <> 1")),
+                customers - 1);
+        } else {
+            EXPECT_GT(count(QStringLiteral("select count(*) from PRODUTOS_TABELA_GRADE")), 0);
+        }
+    }
 }
 
 // ---- receivables -------------------------------------------------------------------
@@ -475,7 +679,8 @@ TEST_F(ImportSteps, Catalogue_BadProductRows_FlagsSurchargesAndPictures)
             { "IMAGEM144X144", 26,
                 QJsonArray { QString::fromLatin1(jpeg.toBase64()), QStringLiteral("não é base64 !!"),
                     QString::fromLatin1(QByteArray("apenas texto").toBase64()) } } }));
-    ASSERT_EQ(runSync(false, true, false, false), QString());
+    // One connection: the surcharges replied once go to the first product asked for.
+    ASSERT_EQ(runSync(false, true, false, false, false, 1), QString());
 
     EXPECT_EQ(count(QStringLiteral("select REFERENCIA_BASE from PRODUTOS where PRODUTO = '10002'")), 0)
         << "\"s\" reads as 0";

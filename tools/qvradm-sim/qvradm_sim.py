@@ -73,6 +73,9 @@ def parse_arguments(argv):
                         metavar="Class.Method=kind[:arg]",
                         help="inject a fault (repeatable); kinds: "
                              + ", ".join(sorted(faults.KINDS)))
+    parser.add_argument("--latency-ms", type=_positive, default=0,
+                        help="round-trip delay added to every back-office reply, in "
+                             "milliseconds, as over a slow link (default 0)")
     parser.add_argument("--bare-empty-tables", action="store_true",
                         help="send tables without rows as {\"table\":[]}")
     parser.add_argument("--ascii-json", action="store_true",
@@ -93,7 +96,7 @@ def main(argv=None):
         return 0
     sim = Simulator(catalogue, Options(args.auth_constant, args.session_timeout,
                                        args.progress, args.bare_empty_tables,
-                                       args.ascii_json))
+                                       args.ascii_json, args.latency_ms))
     for method, fault in args.fault:
         sim.faults.set(method, fault)
     try:

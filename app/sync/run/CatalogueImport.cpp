@@ -1,5 +1,6 @@
 #include "CatalogueImport.h"
 
+#include "BackOfficeConnection.h"
 #include "DAOProdutos.h"
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
@@ -18,6 +19,7 @@
 #include "ObjTiposEntregasItem.h"
 #include "PxyQuiveroAdministrativo.h"
 #include "QvrLibCmmFuncoes.h"
+#include "RemoteCallPool.h"
 #include "RowBatch.h"
 #include "SyncLog.h"
 #include "SyncRun.h"
@@ -25,7 +27,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QThread>
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -71,6 +75,13 @@ bool isPicture(const QString &base64)
 }
 
 class TCatalogueImport {
+    // Surcharges asked for ahead of their product's row.
+    struct TSurcharge {
+        QString produto;
+        int ticket = 0;
+        std::shared_ptr<std::unique_ptr<TDataSetVirtual>> rows;
+    };
+
 public:
     explicit TCatalogueImport(TSyncRun &run)
         : m_run(run)
@@ -153,11 +164,18 @@ private:
         TObjProdutos produto;
         TDbaProdutos table;
         TImportStep step;
-        step.Fetch = [this] {
+        step.Fetch = [this, &step] {
             TQvrSrvDbaQvrAdmProdutosClient client(connection().GetDbxQuiveroDSAdm(), false);
             client.SetUsuarioLogado(m_run.CodigoUsuario());
             auto rows = owned(client.GetProdutos(m_run.DataUpdate()));
             client.Close();
+            // The products whose surcharges will be asked for, in that order: those
+            // that reach AfterRow.
+            m_surchargeCodes.clear();
+            for (int row = 0; row < count(rows); ++row) {
+                if (RowCopies(step, *rows, row))
+                    m_surchargeCodes << rows->ValueAt(row, QStringLiteral("PRODUTO")).toString().trimmed();
+            }
             return rows;
         };
         step.Header = QStringLiteral("Importando \"%1\" Produtos...");
@@ -185,17 +203,54 @@ private:
             if (current && p.GetTipoEntrega() > 0)
                 tipoEntregaItem(*current);
         };
+        if (m_run.ParallelCalls > 1)
+            m_pool = std::make_unique<TRemoteCallPool>(*connection().GetDbxQuiveroDSAdm(), m_run.ParallelCalls);
         m_run.RunImportStep(step);
+        m_pool.reset();
+        m_surcharges.clear();
+        m_asked = 0;
+    }
+
+    static std::unique_ptr<TDataSetVirtual> fetchAcrescimos(TBackOfficeConnection &connection, const QString &produto)
+    {
+        TQvrSrvDbaQvrAdmProdutosGradesClient client(&connection, false);
+        return owned(client.GetProdutoGradesAcresc(produto));
+    }
+
+    // Asks the pool for the surcharges of the products up to a few rows ahead.
+    void askAhead(qsizetype upTo)
+    {
+        QThread *home = m_pool->Home();
+        while (m_asked < m_surchargeCodes.size() && m_asked < upTo) {
+            const QString produto = m_surchargeCodes.at(m_asked++);
+            auto rows = std::make_shared<std::unique_ptr<TDataSetVirtual>>();
+            const int ticket = m_pool->Submit([produto, rows, home](TBackOfficeConnection &connection) {
+                *rows = fetchAcrescimos(connection, produto);
+                if (*rows)
+                    (*rows)->moveToThread(home);
+            });
+            m_surcharges.push_back({ produto, ticket, rows });
+        }
+    }
+
+    std::unique_ptr<TDataSetVirtual> surcharges(const QString &produto)
+    {
+        if (m_pool) {
+            askAhead(m_asked + 2 * m_pool->Connections() - qsizetype(m_surcharges.size()));
+            if (!m_surcharges.empty() && m_surcharges.front().produto == produto) {
+                TSurcharge next = std::move(m_surcharges.front());
+                m_surcharges.pop_front();
+                m_pool->Wait(next.ticket);
+                return std::move(*next.rows);
+            }
+        }
+        return fetchAcrescimos(*connection().GetDbxQuiveroDSAdm(), produto);
     }
 
     // The product's surcharges as the server has them now, none included.
     void acrescimos(const QString &produto)
     {
-        std::unique_ptr<TDataSetVirtual> rows;
-        {
-            TQvrSrvDbaQvrAdmProdutosGradesClient client(connection().GetDbxQuiveroDSAdm(), false);
-            rows = owned(client.GetProdutoGradesAcresc(produto));
-        }
+        std::unique_ptr<TDataSetVirtual> rows = surcharges(produto);
         TDAOProdutos::ExcluirAcrescimo(produto);
         if (count(rows) == 0)
             return;
@@ -381,6 +436,11 @@ private:
 
     TSyncRun &m_run;
     QString m_colecoes;
+    QStringList m_surchargeCodes;
+    qsizetype m_asked = 0;
+    std::deque<TSurcharge> m_surcharges;
+    // Declared after what its calls fill: it ends (its threads joined) first.
+    std::unique_ptr<TRemoteCallPool> m_pool; // none: surcharges asked for on the run's connection
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CustomerImport.h"
 
+#include "BackOfficeConnection.h"
 #include "DBConnection.h"
 #include "DataSetVirtual.h"
 #include "DatabaseError.h"
@@ -15,11 +16,16 @@
 #include "ObjTelefones.h"
 #include "PxyQuiveroAdministrativo.h"
 #include "QvrLibCmmFuncoes.h"
+#include "RemoteCallPool.h"
 #include "RowBatch.h"
 #include "SyncRun.h"
 #include "SyncRunReport.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <climits>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -81,8 +87,15 @@ public:
             return found;
         };
         step.AfterRow = [this](const TObjBase &, bool written) { afterRow(written); };
+        step.AfterRows = [this] {
+            while (!m_pending.empty())
+                finishOldest();
+        };
         step.EmptyLogAtEnd = true;
+        if (m_run.ParallelCalls > 1)
+            m_pool = std::make_unique<TRemoteCallPool>(*m_run.Connection().GetDbxQuiveroDSAdm(), m_run.ParallelCalls);
         m_run.RunImportStep(step);
+        m_pool.reset();
     }
 
 private:
@@ -97,27 +110,123 @@ private:
         m_cliente.SetCliente(-1);
     }
 
+    // The calls of a row: its local code sent back when it was stored, then its phones
+    // fetched when it may have children.
+    struct TRowCalls {
+        qint64 servidor = 0;
+        qint64 local = 0;
+        bool link = false;
+        bool phones = false;
+    };
+
+    // A row whose phones are still to come, with where its log entries end.
+    struct TPending {
+        int ticket = 0;
+        qint64 servidor = 0;
+        int codigo = 0;
+        bool isNew = false;
+        QString label;
+        int logMark = 0;
+        std::shared_ptr<std::unique_ptr<TDataSetVirtual>> phones;
+    };
+
+    static void linkBack(TBackOfficeConnection &connection, const TRowCalls &calls)
+    {
+        if (!calls.link)
+            return;
+        TQvrSrvDbaQvrAdmClientesClient client(&connection, false);
+        client.SetUpdate(calls.servidor, calls.local);
+        client.Close();
+    }
+
+    static std::unique_ptr<TDataSetVirtual> fetchPhones(TBackOfficeConnection &connection, const TRowCalls &calls)
+    {
+        if (!calls.phones)
+            return nullptr;
+        TQvrSrvDbaQvrAdmTelefonesClient client(&connection, false);
+        auto phones = owned(client.GetTelefones(1, int(calls.servidor)));
+        client.Close();
+        return phones;
+    }
+
     void afterRow(bool written)
     {
-        const QString label = QStringLiteral("Cliente: %1").arg(m_cliente.GetQvradmCliente());
-        if (written) {
-            TQvrSrvDbaQvrAdmClientesClient client(m_run.Connection().GetDbxQuiveroDSAdm(), false);
-            client.SetUpdate(m_cliente.GetQvradmCliente(), m_cliente.GetCliente());
-            client.Close();
-        }
+        TRowCalls calls;
+        calls.servidor = m_cliente.GetQvradmCliente();
+        calls.local = m_cliente.GetCliente();
+        calls.link = written;
         // A new customer that could not be stored has no code to hang an address or
         // phone on: writing them would leave rows of no customer, again on every run.
-        if (m_new && !written)
-            return;
-        const bool isNew = m_new;
-        TRowBatch rows(m_run.Connection(), INT_MAX);
+        calls.phones = !(m_new && !written);
+        const QString label = QStringLiteral("Cliente: %1").arg(m_cliente.GetQvradmCliente());
+        TPending row { 0, calls.servidor, m_cliente.GetCliente(), m_new, label, 0, nullptr };
 
+        if (!m_pool) {
+            TBackOfficeConnection &connection = *m_run.Connection().GetDbxQuiveroDSAdm();
+            linkBack(connection, calls);
+            if (!calls.phones)
+                return;
+            writeEndereco(row);
+            writeTelefones(row, fetchPhones(connection, calls).get());
+            return;
+        }
+        if (!calls.link && !calls.phones)
+            return;
+        // A customer sent twice is told its codes in the order of its rows.
+        while (std::any_of(m_pending.begin(), m_pending.end(),
+            [&](const TPending &earlier) { return earlier.servidor == calls.servidor; }))
+            finishOldest();
+        auto phones = std::make_shared<std::unique_ptr<TDataSetVirtual>>();
+        QThread *home = m_pool->Home();
+        row.ticket = m_pool->Submit([calls, phones, home](TBackOfficeConnection &connection) {
+            linkBack(connection, calls);
+            *phones = fetchPhones(connection, calls);
+            if (*phones)
+                (*phones)->moveToThread(home);
+        });
+        row.phones = phones;
+        if (calls.phones)
+            writeEndereco(row);
+        row.logMark = m_run.Log().Count();
+        m_pending.push_back(std::move(row));
+        while (int(m_pending.size()) > 2 * m_pool->Connections())
+            finishOldest();
+    }
+
+    // The phones of the oldest row waiting for them; their log entries go after the
+    // row's others, before those of the rows written since.
+    void finishOldest()
+    {
+        TPending row = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_pool->Wait(row.ticket);
+        const int before = m_run.Log().Count();
+        m_logAt = row.logMark;
+        writeTelefones(row, row.phones->get());
+        m_logAt = -1;
+        const int added = m_run.Log().Count() - before;
+        for (TPending &later : m_pending)
+            later.logMark += added;
+    }
+
+    void log(const QString &text)
+    {
+        if (m_logAt < 0) {
+            m_run.Log().Add(text);
+            return;
+        }
+        m_run.Log().Insert(m_logAt++, text);
+    }
+
+    void writeEndereco(const TPending &row)
+    {
+        TRowBatch rows(m_run.Connection(), INT_MAX);
         TObjEnderecos endereco;
         TDbaEnderecos enderecos;
         enderecos.SetObject(&endereco);
         endereco.SetTipo(qint16(column(*m_row, "TIPO").toInt()));
         endereco.SetOrigem(qint16(column(*m_row, "ORIGEM").toInt()));
-        endereco.SetCodigo(m_cliente.GetCliente());
+        endereco.SetCodigo(row.codigo);
         endereco.SetEnderLograd(column(*m_row, "ENDER_LOGRAD").toString());
         endereco.SetEnderNumero(column(*m_row, "ENDER_NUMERO").toString());
         endereco.SetEnderComplem(column(*m_row, "ENDER_COMPLEM").toString());
@@ -126,32 +235,31 @@ private:
         endereco.SetEnderCodigoCidade(column(*m_row, "ENDER_CODIGO_CIDADE").toInt());
         endereco.SetEnderUf(column(*m_row, "ENDER_UF").toString());
         endereco.SetEnderCep(column(*m_row, "ENDER_CEP").toString());
-        if (!rows.Row([&] { return writeChild(enderecos, isNew); }))
-            m_run.Log().Add(label + QStringLiteral(" -> ") + enderecos.MessageError());
+        if (!rows.Row([&] { return writeChild(enderecos, row.isNew); }))
+            log(row.label + QStringLiteral(" -> ") + enderecos.MessageError());
+        rows.Commit();
+    }
 
-        std::unique_ptr<TDataSetVirtual> phones;
-        {
-            TQvrSrvDbaQvrAdmTelefonesClient client(m_run.Connection().GetDbxQuiveroDSAdm(), false);
-            phones = owned(client.GetTelefones(1, m_cliente.GetQvradmCliente()));
-            client.Close();
-        }
-        if (phones && phones->RecordCount() > 0) {
-            TMemField *tipo = phones->FieldByName(QStringLiteral("TIPO"));
-            TMemField *origem = phones->FieldByName(QStringLiteral("ORIGEM"));
-            TMemField *ddd = phones->FieldByName(QStringLiteral("DDD"));
-            TMemField *numero = phones->FieldByName(QStringLiteral("TELEFONE"));
-            for (phones->First(); !phones->Eof(); phones->Next()) {
-                TObjTelefones telefone;
-                TDbaTelefones telefones;
-                telefones.SetObject(&telefone);
-                telefone.SetTipo(qint16(tipo->AsInteger()));
-                telefone.SetOrigem(qint16(origem->AsInteger()));
-                telefone.SetCodigo(m_cliente.GetCliente());
-                telefone.SetDdd(TQvrLibCmmFuncoes::ToOnlyNumberInt(ddd->AsString()));
-                telefone.SetTelefone(numero->AsString());
-                if (!rows.Row([&] { return writeChild(telefones, isNew); }))
-                    m_run.Log().Add(label + QStringLiteral(" -> ") + telefones.MessageError());
-            }
+    void writeTelefones(const TPending &row, TDataSetVirtual *phones)
+    {
+        if (!phones || phones->RecordCount() == 0)
+            return;
+        TRowBatch rows(m_run.Connection(), INT_MAX);
+        TMemField *tipo = phones->FieldByName(QStringLiteral("TIPO"));
+        TMemField *origem = phones->FieldByName(QStringLiteral("ORIGEM"));
+        TMemField *ddd = phones->FieldByName(QStringLiteral("DDD"));
+        TMemField *numero = phones->FieldByName(QStringLiteral("TELEFONE"));
+        for (phones->First(); !phones->Eof(); phones->Next()) {
+            TObjTelefones telefone;
+            TDbaTelefones telefones;
+            telefones.SetObject(&telefone);
+            telefone.SetTipo(qint16(tipo->AsInteger()));
+            telefone.SetOrigem(qint16(origem->AsInteger()));
+            telefone.SetCodigo(row.codigo);
+            telefone.SetDdd(TQvrLibCmmFuncoes::ToOnlyNumberInt(ddd->AsString()));
+            telefone.SetTelefone(numero->AsString());
+            if (!rows.Row([&] { return writeChild(telefones, row.isNew); }))
+                log(row.label + QStringLiteral(" -> ") + telefones.MessageError());
         }
         rows.Commit();
     }
@@ -161,6 +269,10 @@ private:
     TDbaClientes m_table;
     const TMemTable *m_row = nullptr;
     bool m_new = false;
+    std::deque<TPending> m_pending;
+    // Declared after what its calls fill: it ends (its threads joined) first.
+    std::unique_ptr<TRemoteCallPool> m_pool; // none: the calls go on the run's connection
+    int m_logAt = -1; // where log entries go; -1: at the end
 };
 
 } // namespace

@@ -11,21 +11,26 @@
 
 namespace {
 
-// Copies a reply value into a record column. A text that is no number, bound for a
-// number column, would silently become 0: the row is refused instead.
+// A text that is no number, bound for a number column, would silently become 0: the
+// row is refused instead.
+bool copies(const TObjBase &record, int index, const QVariant &value)
+{
+    const TColumnKind kind = record.Table().columns.at(size_t(index)).kind;
+    const bool number = kind == TColumnKind::Integer || kind == TColumnKind::SmallInt || kind == TColumnKind::Numeric;
+    if (!number || value.typeId() != QMetaType::QString)
+        return true;
+    bool ok = false;
+    value.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+// Copies a reply value into a record column, or says why it cannot.
 bool copyValue(TObjBase &record, int index, const TMemField &field, QString &error)
 {
     const QVariant value = field.Value();
-    const TColumnKind kind = record.Table().columns.at(size_t(index)).kind;
-    const bool number = kind == TColumnKind::Integer || kind == TColumnKind::SmallInt || kind == TColumnKind::Numeric;
-    if (number && value.typeId() == QMetaType::QString) {
-        bool ok = false;
-        value.toString().trimmed().toDouble(&ok);
-        if (!ok) {
-            error = QStringLiteral("'%1' não é um valor válido para a coluna %2.")
-                        .arg(value.toString(), field.FieldName());
-            return false;
-        }
+    if (!copies(record, index, value)) {
+        error = QStringLiteral("'%1' não é um valor válido para a coluna %2.").arg(value.toString(), field.FieldName());
+        return false;
     }
     record.SetValue(index, value);
     return true;
@@ -91,6 +96,12 @@ int RunImportStep(const TImportStep &step, TImportContext &context)
         if (!step.Quiet)
             context.Report.SetStatusText(label + QStringLiteral("  (%1/%2)").arg(i).arg(count));
     }
+    if (step.AfterRows) {
+        batch.Row([&] {
+            step.AfterRows();
+            return true;
+        });
+    }
     batch.Commit();
 
     if (step.EmptyLogAtEnd)
@@ -98,4 +109,13 @@ int RunImportStep(const TImportStep &step, TImportContext &context)
     if (step.StepProgress)
         context.Report.StepProgress();
     return count;
+}
+
+bool RowCopies(const TImportStep &step, const TMemTable &rows, int row)
+{
+    for (const auto &[column, index] : step.Columns) {
+        if (!copies(*step.Record, index, rows.ValueAt(row, column)))
+            return false;
+    }
+    return true;
 }

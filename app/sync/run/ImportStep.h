@@ -44,6 +44,8 @@ struct TImportStep {
     // Runs after every row, written or not (said by written), in the step's transaction;
     // its exceptions end the step.
     std::function<void(const TObjBase &record, bool written)> AfterRow;
+    // Runs once after the last row, in the step's transaction.
+    std::function<void()> AfterRows;
 
     // A failing row is logged as label + " -> " + the table's message; some steps do not look.
     bool LogFailures = true;
@@ -64,3 +66,7 @@ struct TImportContext {
 // connection, a reply without a column the step needs, a database error outside the
 // table classes) end the step after committing the rows already written.
 int RunImportStep(const TImportStep &step, TImportContext &context);
+
+// Whether a fetched row (0-based) can be copied into the step's record, so that it
+// reaches Update or Insert and AfterRow; the cursor of rows does not move.
+bool RowCopies(const TImportStep &step, const TMemTable &rows, int row);

@@ -10,13 +10,18 @@
 
 void TSyncLog::Add(const QString &text)
 {
+    Insert(Count(), text);
+}
+
+void TSyncLog::Insert(int position, const QString &text)
+{
     if (text.isEmpty()) {
-        m_entries << QString();
+        m_entries.insert(position, QString());
         return;
     }
-    m_entries << QLatin1Char('[')
+    m_entries.insert(position, QLatin1Char('[')
             + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TQvrDateTime::Now())
-            + QStringLiteral("] ") + text;
+            + QStringLiteral("] ") + text);
 }
 
 QString TSyncLog::FileName(double moment)

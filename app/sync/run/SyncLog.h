@@ -8,6 +8,10 @@ class TSyncLog {
 public:
     // "[" + date and time + "] " + text; an empty text stays an empty line.
     void Add(const QString &text);
+    // The same, at a position among the entries: what a row learns late goes where
+    // the row's other entries are.
+    void Insert(int position, const QString &text);
+    int Count() const { return int(m_entries.size()); }
     QStringList Entries() const { return m_entries; }
 
     // Writes the entries to <folder>/Log-Sinc-<yyyy-mm-dd-hhmmss of now>.txt and returns

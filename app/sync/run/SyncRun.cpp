@@ -35,6 +35,7 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -57,6 +58,10 @@ TSyncRun::TSyncRun(TDBConnection &Connection, TSyncRunReport &Report)
     , m_report(Report)
     , m_ultimaDataUpdate(Connection.DateLastSync() > 0 ? Connection.DateLastSync() : 0)
 {
+    bool ok = false;
+    const int parallel = TQvrSettings::Value(TQvrSettings::BackOfficeParallelCalls).toInt(&ok);
+    ParallelCalls = ok && parallel >= 1 ? std::min(parallel, MaxParallelCalls)
+                                        : TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
     SetStep(TStep::Clientes, ImportClientes);
     SetStep(TStep::Produtos, ImportProdutos);
     SetStep(TStep::StatusPedidos, ImportStatusPedidos);

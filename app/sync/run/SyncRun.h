@@ -35,9 +35,15 @@ public:
     // this object uses that value.
     TSyncRun(TDBConnection &Connection, TSyncRunReport &Report);
 
+    static constexpr int MaxParallelCalls = 16;
+
     static QString Caption() { return QStringLiteral("Importação Quivero Administrativo"); }
 
     TSyncOptions Options;
+    // Connections over which the customer and product steps spread their per-row
+    // server calls (BackOffice/ParallelCalls, 1 to 16); 1 makes them on the run's
+    // own connection, one after the other.
+    int ParallelCalls = 1;
     void SetStep(TStep step, TStepBody body) { m_steps[step] = std::move(body); }
 
     // The environment's DateLastSync when this object was made (0 without a run).

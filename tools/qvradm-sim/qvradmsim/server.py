@@ -91,6 +91,9 @@ class Handler(BaseHTTPRequestHandler):
             self._send(_Reply(404, {"error": "Recurso não encontrado: %s" % path}))
             return
         sim = self.server.sim
+        # The link's round trip, outside every lock so that connections overlap.
+        if sim.latency_ms:
+            self.server.stopping.wait(sim.latency_ms / 1000.0)
         if not sim.authorized(self.headers.get("Authorization")):
             self._send(_Reply(401, {"error": "Autenticação recusada pelo servidor."}))
             return
@@ -275,6 +278,8 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/sim/reset":
                 sim.reset()
                 return _Reply(200, {"ok": True})
+            if path == "/sim/latency":
+                return _Reply(200, sim.set_latency(request.get("ms", 0)))
             if path == "/sim/sessions/expire":
                 sim.sessions.expire_all()
                 return _Reply(200, {"ok": True})

@@ -94,3 +94,11 @@ class SessionStore:
     def snapshot(self):
         with self._lock:
             return [s.public() for s in self._sessions.values()]
+
+    def open_ids(self):
+        """Ids of the sessions neither closed nor idle past the timeout, in the
+        order they were created."""
+        with self._lock:
+            now = time.monotonic()
+            return [s.id for s in self._sessions.values()
+                    if now - s.last_seen <= self.timeout]

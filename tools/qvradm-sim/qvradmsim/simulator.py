@@ -34,12 +34,13 @@ def authentication_texts(constant):
 
 class Options:
     def __init__(self, auth_constant=DEFAULT_AUTH_CONSTANT, session_timeout=1200.0,
-                 progress="step", bare_empty_tables=False, ascii_json=False):
+                 progress="step", bare_empty_tables=False, ascii_json=False, latency_ms=0):
         self.auth_constant = auth_constant
         self.session_timeout = session_timeout
         self.progress = progress
         self.bare_empty_tables = bare_empty_tables
         self.ascii_json = ascii_json
+        self.latency_ms = latency_ms
 
 
 class Simulator:
@@ -50,6 +51,8 @@ class Simulator:
         self._auth = authentication_texts(options.auth_constant)
         self._initial = copy.deepcopy(catalogue.data)
         self.lock = threading.RLock()
+        # A fixture may bring the link it is measured over; the option wins when given.
+        self.latency_ms = options.latency_ms or int(catalogue.data.get("latency_ms", 0))
         self._load(catalogue)
 
     def _load(self, catalogue):
@@ -117,6 +120,13 @@ class Simulator:
                                   "em": format_datetime(dt.datetime.now())})
 
     # ---- control ------------------------------------------------------------
+    def set_latency(self, milliseconds):
+        milliseconds = int(milliseconds)
+        if milliseconds < 0:
+            raise ValueError("latency must not be negative")
+        self.latency_ms = milliseconds
+        return {"latencyMs": self.latency_ms}
+
     def set_config(self, values):
         for name, value in values.items():
             kind = CONFIG_KINDS.get(name)
@@ -133,6 +143,8 @@ class Simulator:
                 "orders": book["orders"],
                 "rejected": book["rejected"],
                 "sessions": self.sessions.snapshot(),
+                "openSessions": self.sessions.open_ids(),
+                "latencyMs": self.latency_ms,
                 "calls": dict(self.calls),
                 "callLog": list(self.call_log),
                 "links": {str(k): v for k, v in self.links.items()},

@@ -1,5 +1,9 @@
 import base64
 import json
+import os
+import subprocess
+import sys
+import tempfile
 import time
 import unittest
 
@@ -93,7 +97,9 @@ class SessionTest(unittest.TestCase):
         session = self.sim.session()
         session.call(LOGIN, "GetMensagem")
         closed = session.session_id
+        self.assertIn(closed, self.sim.state()["openSessions"])
         self.assertEqual(200, session.close_session())
+        self.assertNotIn(closed, self.sim.state()["openSessions"])
         session.session_id = closed
         self.assertEqual(403, session.call(LOGIN, "GetMensagem")[0])
         session.close()
@@ -112,7 +118,10 @@ class ExpiryTest(unittest.TestCase):
         session = self.sim.session()
         session.call(LOGIN, "SetLogin", "REPRESENTANTE")
         stale = session.session_id
+        self.assertIn(stale, self.sim.state()["openSessions"])
         time.sleep(0.6)
+        # Idle past the timeout: no longer open, even before anyone asks for it.
+        self.assertNotIn(stale, self.sim.state()["openSessions"])
         status, reply = session.call(LOGIN, "GetMensagem")
         self.assertEqual(403, status)
         self.assertIn(stale, reply["SessionExpired"])
@@ -184,3 +193,49 @@ class SetterStateTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class LatencyTest(unittest.TestCase):
+    """Every back-office reply waits the round trip of a slow link; control
+    requests do not."""
+
+    def elapsed(self, sim, method):
+        session = sim.session()
+        started = time.monotonic()
+        status = session.call(LOGIN, method)[0]
+        took = time.monotonic() - started
+        session.close()
+        self.assertEqual(200, status)
+        return took
+
+    def test_LatencyFromOptionFixtureOrControl_DelaysEachReply(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        fixture = os.path.join(folder.name, "slow.json")
+        subprocess.run([sys.executable, support.SCRIPT, "--today", support.TODAY,
+                        "--customers", "2", "--products", "2", "--dump-fixture", fixture],
+                       check=True)
+        with open(fixture, encoding="utf-8") as handle:
+            data = json.load(handle)
+        data["latency_ms"] = 300
+        with open(fixture, "w", encoding="utf-8") as handle:
+            json.dump(data, handle)
+        cases = {"option": ["--latency-ms", "300"], "fixture": ["--fixture", fixture]}
+        for name, arguments in cases.items():
+            with self.subTest(name):
+                sim = support.Simulator(*arguments)
+                try:
+                    self.assertEqual(300, sim.state()["latencyMs"])
+                    self.assertGreaterEqual(self.elapsed(sim, "GetMensagem"), 0.3)
+                    self.assertEqual(200, sim.control("/sim/latency", {"ms": 0})[0])
+                    self.assertLess(self.elapsed(sim, "GetMensagem"), 0.3)
+                finally:
+                    sim.stop()
+
+    def test_NegativeLatency_Refused(self):
+        sim = support.Simulator()
+        try:
+            self.assertEqual(400, sim.control("/sim/latency", {"ms": -1})[0])
+            self.assertEqual(0, sim.state()["latencyMs"])
+        finally:
+            sim.stop()
