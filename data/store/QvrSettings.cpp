@@ -14,6 +14,7 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeCaFile{"BackOffice/CaFile", 
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
 const TQvrSettings::Setting TQvrSettings::EmailCaFile{"Email/CaFile", QString()};
+const TQvrSettings::Setting TQvrSettings::EmailTimeoutSeconds{"Email/TimeoutSeconds", 60};
 const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
                                                           QStringLiteral("https://download.quivero.com.br/download/")};
 const TQvrSettings::Setting TQvrSettings::CompanyLine{"Footer/CompanyLine", QString()};
@@ -27,6 +28,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeCaFile,
     &TQvrSettings::EmailCipherKey,
     &TQvrSettings::EmailCaFile,
+    &TQvrSettings::EmailTimeoutSeconds,
     &TQvrSettings::UpdateBaseAddress,
     &TQvrSettings::CompanyLine,
 };
