@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 enum class TQvrSmtpServers { ssNone, ssHotmail, ssGmail, ssYahoo, ssUol, ssBol, ssTerra };
@@ -101,6 +102,9 @@ public:
     void SetDefault() override;
     // Sends synchronously; false leaves the reasons in MensagemErro.
     virtual bool EnviarEmail() = 0;
+    // Asks a sending under way on another thread to give up; it ends with a failure.
+    void Cancelar() { FCancelado = true; }
+    bool Cancelado() const { return FCancelado; }
 
     void SetDestinoPara(const QString &Value);
     void SetDestinoCc(const QString &Value);
@@ -126,4 +130,5 @@ private:
     QStringList FAnexos;
     bool FEnviarEmailAgrupado = false;
     std::unique_ptr<TQvrEmailSmtpBase> FServerSmtp;
+    std::atomic<bool> FCancelado { false };
 };

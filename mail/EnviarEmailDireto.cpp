@@ -1,14 +1,19 @@
 #include "EnviarEmailDireto.h"
 
+#include "QVRDir.h"
 #include "QvrSettings.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <memory>
 
@@ -124,7 +129,60 @@ QString attachmentType(const QString &path)
     return QStringLiteral("application/octet-stream");
 }
 
-QString failureText(CURLcode code, const char *buffer)
+// What the exchange needs from its callbacks: the cancel flag, the extra authorities and the
+// server's last reply (a refusal after the message text leaves curl with no words of its own).
+struct TExchange {
+    const TQvrEnviarEmailBase *sender;
+    QDeadlineTimer deadline;
+    QByteArray authorities;
+    QByteArray lastReply; // before the goodbye, whose "221" says nothing of the message
+    bool quitting = false;
+};
+
+// Also the only limit on the goodbye (QUIT) after a failure, which curl would wait minutes for.
+int onProgress(void *data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *exchange = static_cast<const TExchange *>(data);
+    return exchange->sender->Cancelado() || exchange->deadline.hasExpired() ? 1 : 0;
+}
+
+int onDebug(CURL *, curl_infotype type, char *text, size_t size, void *data)
+{
+    auto *exchange = static_cast<TExchange *>(data);
+    const QByteArray line = QByteArray(text, qsizetype(size)).trimmed();
+    if (type == CURLINFO_HEADER_OUT && line.startsWith("QUIT"))
+        exchange->quitting = true;
+    else if (type == CURLINFO_HEADER_IN && !exchange->quitting && !line.isEmpty())
+        exchange->lastReply = line;
+    return 0;
+}
+
+// The CA file's authorities join the system's in the store curl already loaded.
+CURLcode addAuthorities(CURL *, void *sslContext, void *data)
+{
+    const QByteArray &pem = static_cast<const TExchange *>(data)->authorities;
+    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    STACK_OF(X509_INFO) *infos = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!infos)
+        return CURLE_SSL_CACERT_BADFILE;
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    int added = 0;
+    for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
+        const X509_INFO *info = sk_X509_INFO_value(infos, i);
+        if (info->x509 && X509_STORE_add_cert(store, info->x509) == 1)
+            ++added;
+    }
+    sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+bool isRefusal(const QByteArray &reply)
+{
+    return QRegularExpression(QStringLiteral("^[45]\\d\\d")).match(QString::fromLatin1(reply)).hasMatch();
+}
+
+QString failureText(CURLcode code, const char *buffer, const QByteArray &lastReply, bool cancelled)
 {
     QString detail = QString::fromUtf8(buffer).trimmed();
     if (detail.isEmpty())
@@ -164,7 +222,18 @@ QString failureText(CURLcode code, const char *buffer)
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY:
-        reason = QStringLiteral("A conexão com o servidor foi interrompida.");
+        // A refusal of the message text ("554 ...") is the server's answer, not a lost connection.
+        if (isRefusal(lastReply)) {
+            reason = QStringLiteral("O servidor recusou o envio.");
+            detail = QString::fromUtf8(lastReply);
+        } else {
+            reason = QStringLiteral("A conexão com o servidor foi interrompida.");
+        }
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        if (cancelled)
+            return QStringLiteral("Envio cancelado.");
+        reason = QStringLiteral("O servidor não respondeu a tempo.");
         break;
     case CURLE_READ_ERROR:
         reason = QStringLiteral("Não foi possível ler um anexo.");
@@ -178,8 +247,11 @@ QString failureText(CURLcode code, const char *buffer)
 } // namespace
 
 TQvrEnviarEmailDireto::TQvrEnviarEmailDireto()
-    : m_caFile(TQvrSettings::Text(TQvrSettings::EmailCaFile))
+    : m_caFile(TQvrSettings::Text(TQvrSettings::EmailCaFile).trimmed())
+    , m_timeoutMs(1000L * qBound(1, TQvrSettings::Value(TQvrSettings::EmailTimeoutSeconds).toInt(), 3600))
 {
+    if (!m_caFile.isEmpty())
+        m_caFile = TQVRDir::Combine(TQVRDir::PathApp(), m_caFile);
     initCurl();
 }
 
@@ -251,12 +323,29 @@ QString TQvrEnviarEmailDireto::enviar() const
     curl_easy_setopt(handle, CURLOPT_CURLU, url.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
+    // A server that takes the message and then goes quiet must not hold the representative for minutes.
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, m_timeoutMs);
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_timeoutMs / 1000);
+    // Closed by this handle, so the goodbye is under the progress callback's limit too.
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    TExchange exchange { this, QDeadlineTimer(m_timeoutMs), {}, {} };
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &exchange);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray caFile = m_caFile.toUtf8();
-    if (!caFile.isEmpty())
-        curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+    if (!m_caFile.isEmpty()) {
+        QFile authorities(m_caFile);
+        if (!authorities.open(QIODevice::ReadOnly))
+            return failureText(CURLE_SSL_CACERT_BADFILE, m_caFile.toUtf8().constData(), {}, false);
+        exchange.authorities = authorities.readAll();
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addAuthorities);
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &exchange);
+    }
     // STARTTLS is required: a server that does not offer it gets nothing, not a clear-text session.
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     if (smtp.IsAutenticado()) {
@@ -303,5 +392,5 @@ QString TQvrEnviarEmailDireto::enviar() const
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
 
     const CURLcode code = curl_easy_perform(handle);
-    return code == CURLE_OK ? QString() : failureText(code, errorBuffer);
+    return code == CURLE_OK ? QString() : failureText(code, errorBuffer, exchange.lastReply, Cancelado());
 }

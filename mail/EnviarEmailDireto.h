@@ -7,11 +7,12 @@
 // so callers may run it on a worker thread.
 class TQvrEnviarEmailDireto : public TQvrEnviarEmailBase {
 public:
-    // Reads the CA file from the settings: create the sender on the thread that owns them.
+    // Reads the CA file and the time limit from the settings: create the sender on the thread that owns them.
     TQvrEnviarEmailDireto();
     bool EnviarEmail() override;
 
     // PEM file of certificate authorities trusted besides the system's; empty for the system's only.
+    // A relative name is taken from the program directory.
     QString CaFile() const { return m_caFile; }
     void SetCaFile(const QString &path) { m_caFile = path; }
 
@@ -22,4 +23,5 @@ private:
     QString enviar() const;
 
     QString m_caFile;
+    long m_timeoutMs;
 };

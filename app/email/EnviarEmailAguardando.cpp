@@ -63,16 +63,22 @@ bool EnviarEmailAguardando(TQvrEnviarEmailBase &sender, QWidget *parent)
     const TCommandsOff commandsOff(parent);
     TFrmAguarde wait(parent);
     wait.SetText(QStringLiteral("Enviado e-mail... Aguarde"));
+    wait.SetCancelar([&sender, &wait] {
+        sender.Cancelar();
+        wait.SetText(QStringLiteral("Cancelando o envio... Aguarde"));
+    });
+    // Keys and clicks reach only the wait window and its "Cancelar": nothing can close or
+    // change the window under the sending.
+    wait.setWindowModality(Qt::ApplicationModal);
     wait.show();
+    wait.activateWindow();
 
     bool sent = false;
     QEventLoop loop;
     const std::unique_ptr<QThread> worker(QThread::create([&sender, &sent] { sent = sender.EnviarEmail(); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    // The window keeps repainting while the SMTP exchange runs; keys and clicks wait, so
-    // nothing can close or change the window under the sending.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     worker->wait();
     wait.hide();
     return sent;

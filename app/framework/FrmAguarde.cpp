@@ -1,6 +1,8 @@
 #include "FrmAguarde.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TFrmAguarde::TFrmAguarde(QWidget *owner)
@@ -25,6 +27,39 @@ void TFrmAguarde::SetText(const QString &text)
 {
     m_panel->setText(text);
     m_panel->repaint();
+}
+
+void TFrmAguarde::SetCancelar(std::function<void()> cancelar)
+{
+    m_onCancelar = std::move(cancelar);
+    if (m_cancelar)
+        return;
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    connect(m_cancelar, &QPushButton::clicked, this, &TFrmAguarde::cancelar);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(8, 4, 8, 8);
+    row->addStretch();
+    row->addWidget(m_cancelar);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    setFixedSize(430, 79 + m_cancelar->sizeHint().height() + 12);
+}
+
+void TFrmAguarde::cancelar()
+{
+    if (!m_onCancelar)
+        return;
+    m_cancelar->setEnabled(false);
+    m_onCancelar();
+}
+
+void TFrmAguarde::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_cancelar && m_cancelar->isEnabled()) {
+        cancelar();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFrmAguarde::showEvent(QShowEvent *event)

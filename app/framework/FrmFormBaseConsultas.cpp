@@ -64,7 +64,7 @@ TFrmFormBaseConsultas::TFrmFormBaseConsultas(QWidget *parent)
     m_edtBusca->setPlaceholderText(QStringLiteral("Pesquisar"));
     QAction *searchAction = m_edtBusca->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                                   QLineEdit::LeadingPosition);
-    connect(searchAction, &QAction::triggered, this, &TFrmFormBaseConsultas::Search);
+    connect(searchAction, &QAction::triggered, this, &TFrmFormBaseConsultas::searchTyped);
     m_cmbOrdem->setObjectName(QStringLiteral("CmbOrdem"));
     m_grid->setObjectName(QStringLiteral("DbgConsultas"));
     m_titles = new SortedTitleProxy(this);
@@ -216,6 +216,12 @@ void TFrmFormBaseConsultas::Search()
     m_edtBusca->setFocus();
 }
 
+void TFrmFormBaseConsultas::searchTyped()
+{
+    Search();
+    m_searched = m_edtBusca->text();
+}
+
 void TFrmFormBaseConsultas::sortColumn(int column)
 {
     const TMemField *field = m_model->FieldOfColumn(column);
@@ -277,7 +283,7 @@ void TFrmFormBaseConsultas::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Escape:
         m_edtBusca->clear();
-        Search();
+        searchTyped();
         break;
     default:
         TFrmFormBase::keyPressEvent(event);
@@ -292,7 +298,10 @@ bool TFrmFormBaseConsultas::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (watched == m_edtBusca && enter) {
-            Search();
+            if (m_edtBusca->text() == m_searched && FLista && !FLista->IsEmpty())
+                ChooseCurrent();
+            else
+                searchTyped();
             return true;
         }
         if (watched == m_edtBusca && key == Qt::Key_Down) {

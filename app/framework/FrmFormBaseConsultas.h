@@ -37,7 +37,8 @@ public:
     virtual void SortBy(const QString &AFieldName);
     int IndexColumn() const { return FIndexColumn; }
 
-    // Enter in the search box: filters the list (whole list when the text is empty).
+    // Enter in the search box: filters the list (whole list when the text is empty); once the
+    // list shows that text, Enter there chooses the highlighted row as Enter in the grid does.
     virtual void Search();
     // Enter in the grid: the current row is chosen (when there is a caller) and the window closes.
     void ChooseCurrent();
@@ -66,6 +67,8 @@ protected:
     bool FAbreCadastro = false;
 
 private:
+    // Search, remembering the text the list now shows.
+    void searchTyped();
     void paintSortedTitle();
     void sortColumn(int column);
     void selectRow(int row);
@@ -78,4 +81,5 @@ private:
     QTableView *m_grid;
     TDataSetModel *m_model;
     QAbstractProxyModel *m_titles;
+    QString m_searched;
 };

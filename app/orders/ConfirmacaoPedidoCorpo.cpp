@@ -158,7 +158,8 @@ QString TConfirmacaoPedidoCorpo::Montar(const QString &AModelo, const TDados &AD
 
     if (!AAssinatura.isEmpty()) {
         QString assinatura = AAssinatura;
-        assinatura.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        // The signature box stores LF; older rows carry CR LF.
+        assinatura.replace(QRegularExpression(QStringLiteral("\r\n|\n|\r")), QStringLiteral("<br>"));
         if (!assinatura.contains(QStringLiteral("<font>")))
             assinatura = QStringLiteral("<font face=\"Arial\" size=\"1\">") + assinatura + QStringLiteral("</font>");
         body += assinatura;

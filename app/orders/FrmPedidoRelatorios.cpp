@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -388,8 +389,41 @@ void TFrmPedidoRelatorios::selectPedido(int APedido)
     }
 }
 
+bool TFrmPedidoRelatorios::optionsChanged() const
+{
+    const QDate today = QDate::currentDate();
+    bool statusTicked = false;
+    for (int row = 0; row < CbkStatus->count(); ++row)
+        statusTicked = statusTicked || CbkStatus->item(row)->checkState() == Qt::Checked;
+    return statusTicked || EdtPeriodoInicial->date() != FirstDayOfMonth(today)
+        || EdtPeriodoFinal->date() != LastDayOfMonth(today) || CmbPeriodo->currentIndex() != 0
+        || DblFilial->currentData().toString() != QStringLiteral("ALL") || DBLColecoes->currentIndex() > 0
+        || FCliente->GetCliente() > 0;
+}
+
+void TFrmPedidoRelatorios::showEvent(QShowEvent *event)
+{
+    TFrmFormBaseRelatorio::showEvent(event);
+    // The representative looks at this month's orders first.
+    if (!event->spontaneous() && !m_pedidos)
+        Filter();
+}
+
 void TFrmPedidoRelatorios::keyPressEvent(QKeyEvent *event)
 {
+    // ESC clears what was chosen (listing this month again); with nothing to clear it closes.
+    if (event->key() == Qt::Key_Escape) {
+        if (optionsChanged()) {
+            ClearForm();
+            CmbPeriodo->setCurrentIndex(0);
+            EdtCliente->clear();
+            Filter();
+        } else {
+            close();
+        }
+        event->accept();
+        return;
+    }
     // Enter on a listed order opens it, as a double click does.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && QApplication::focusWidget() == DbgLancamentos()) {

@@ -35,8 +35,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Any option away from the opening's (period of the current month, every branch, collection
+    // and status, no customer).
+    bool optionsChanged() const;
     void buildOptions();
     void buildEntryButtons();
     void buildTotals();

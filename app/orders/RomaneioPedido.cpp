@@ -93,6 +93,8 @@ struct Band {
     BandKind kind = BandKind::Normal;
     // The index of the band's group header (its own for a header); -1 outside a group.
     int group = -1;
+    // An item line: the column captions are repeated above it on a new page (not above totals).
+    bool item = false;
     std::function<void(QPainter &, double)> draw;
 };
 
@@ -398,6 +400,7 @@ void Report::addItems(TDataSetVirtual &itens)
         const double height = std::max(firstRow + sizeLine, picture.isNull() ? 0 : mm(kPhoto)) + mm(1.5);
         Band band;
         band.group = group;
+        band.item = true;
         band.height = height;
         band.draw = [=](QPainter &painter, double top) {
             const double y = top + mm(0.5);
@@ -500,7 +503,7 @@ void Report::paginate()
         if (y + need > bottom && !fresh) {
             m_pages.emplace_back();
             y = top;
-            if (captions >= 0)
+            if (captions >= 0 && band.item)
                 place(captions);
             if (band.group >= 0 && band.kind != BandKind::GroupHeader)
                 place(band.group);

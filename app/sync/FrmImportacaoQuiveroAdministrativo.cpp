@@ -6,8 +6,10 @@
 #include "DisplayFormat.h"
 #include "QVRIOUtils.h"
 #include "QvrDialogs.h"
+#include "SyncFailureText.h"
 #include "SyncRun.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -30,6 +32,17 @@ TFrmImportacaoQuiveroAdministrativo::TFrmImportacaoQuiveroAdministrativo(QWidget
     setWindowTitle(TSyncRun::Caption());
     connect(ui->BtnImportar, &QPushButton::clicked, this, &TFrmImportacaoQuiveroAdministrativo::BtnImportarClick);
     connect(ui->BtnFechar, &QPushButton::clicked, this, &QDialog::close);
+    // Enter starts the run and ESC closes the window, wherever the focus is; neither during a run.
+    auto *sincronizar = new QAction(this);
+    sincronizar->setObjectName(QStringLiteral("ActSincronizar"));
+    sincronizar->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) });
+    connect(sincronizar, &QAction::triggered, this, &TFrmImportacaoQuiveroAdministrativo::BtnImportarClick);
+    addAction(sincronizar);
+    auto *fechar = new QAction(this);
+    fechar->setObjectName(QStringLiteral("ActFechar"));
+    fechar->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(fechar, &QAction::triggered, this, &QDialog::close);
+    addAction(fechar);
 
     ui->EdtStatus->clear();
     ResetProgress();
@@ -81,13 +94,23 @@ void TFrmImportacaoQuiveroAdministrativo::BtnImportarClick()
     }
     setRunning(false);
     showStatusText();
+    // The log and the progress bar stay as the run left them, for reading afterwards.
     if (failure.isEmpty()) {
         TQvrDialogs::Information(this, m_run->ResultMessage());
         ui->SttStatus->clear();
-        ui->PgbProgress->setValue(0);
     } else {
+        failure = TSyncFailureText::Plain(failure);
+        ui->EdtStatus->append(QStringLiteral("Sincronização interrompida: ") + failure);
+        ui->SttStatus->setText(QStringLiteral("Sincronização interrompida."));
         TQvrDialogs::Error(this, failure);
     }
+}
+
+void TFrmImportacaoQuiveroAdministrativo::reject()
+{
+    // QDialog's own ESC would hide the window under a run.
+    if (!m_running)
+        TFrmFormBase::reject();
 }
 
 void TFrmImportacaoQuiveroAdministrativo::closeEvent(QCloseEvent *event)

@@ -32,6 +32,8 @@ public:
     void StepProgress() override;
     void OrderRefused(const QString &message) override;
 
+    void reject() override;
+
 protected:
     void ClearForm() override { }
     void closeEvent(QCloseEvent *event) override;

@@ -15,6 +15,7 @@ const TQvrSettings::Setting TQvrSettings::BackOfficeParallelCalls{"BackOffice/Pa
 const TQvrSettings::Setting TQvrSettings::EmailCipherKey{"Email/CipherKey",
                                                        QStringLiteral("[5C0FA2E9B4D17386E0A5C2F8D3B61749]")};
 const TQvrSettings::Setting TQvrSettings::EmailCaFile{"Email/CaFile", QString()};
+const TQvrSettings::Setting TQvrSettings::EmailTimeoutSeconds{"Email/TimeoutSeconds", 60};
 const TQvrSettings::Setting TQvrSettings::UpdateBaseAddress{"Update/BaseAddress",
                                                           QStringLiteral("https://download.quivero.com.br/download/")};
 const TQvrSettings::Setting TQvrSettings::UpdatePublicKey{"Update/PublicKey", QString()};
@@ -35,6 +36,7 @@ const TQvrSettings::Setting *const kAllSettings[] = {
     &TQvrSettings::BackOfficeParallelCalls,
     &TQvrSettings::EmailCipherKey,
     &TQvrSettings::EmailCaFile,
+    &TQvrSettings::EmailTimeoutSeconds,
     &TQvrSettings::UpdateBaseAddress,
     &TQvrSettings::UpdatePublicKey,
     &TQvrSettings::CompanyLine,

@@ -36,6 +36,8 @@ public:
     // PEM file of the certificate authorities trusted for the SMTP server
     // besides the system's; empty for the system's only.
     static const Setting EmailCaFile;
+    // Longest time, in seconds, a whole SMTP exchange may take.
+    static const Setting EmailTimeoutSeconds;
     // Where the updater fetches update packages from (it reads this key itself).
     static const Setting UpdateBaseAddress;
     // The deployer's public key that update packages are checked against (the

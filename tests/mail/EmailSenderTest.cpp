@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -408,6 +409,72 @@ TEST_F(EmailSender, ServerThatNeverAnswers_GivesUpAfterTheConnectTimeout)
     // Far above the 2 s: only tells the connect time-out from the 2-minute reply time-out.
     EXPECT_LT(elapsed, 60000);
     std::printf("no answer: gave up after %lld ms\n", static_cast<long long>(elapsed));
+}
+
+TEST_F(EmailSender, AfterTheMessageText_ARefusalIsTheServersAnswerAndSilenceHasALimit)
+{
+    QSettings(TQvrSettings::FilePath(), QSettings::IniFormat)
+        .setValue(QString::fromLatin1(TQvrSettings::EmailTimeoutSeconds.key), 2);
+    const struct {
+        const char *why;
+        SmtpTestServer::Mode mode;
+        QString reason;
+    } cases[] = {
+        { "554 once the text arrived", SmtpTestServer::Mode::Reject,
+            QStringLiteral("O servidor recusou o envio. (554 5.7.1 Mensagem recusada pela politica do servidor)") },
+        { "text taken, never answered", SmtpTestServer::Mode::Stall,
+            QStringLiteral("O servidor não respondeu a tempo.") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        SmtpTestServer server({ c.mode });
+        ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+        auto email = sender(server.port());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(email->EnviarEmail());
+        EXPECT_LT(clock.elapsed(), 30000) << "the whole exchange is limited to the setting's 2 s";
+        EXPECT_TRUE(email->MensagemErro().contains(QStringLiteral("\r\r") + c.reason)) << qPrintable(email->MensagemErro());
+        EXPECT_TRUE(server.events().contains(QStringLiteral("DATA tls=0"))) << "the text had been sent";
+    }
+}
+
+TEST_F(EmailSender, Cancelar_FromAnotherThreadEndsASendingTheServerNeverAnswers)
+{
+    SmtpTestServer server({ SmtpTestServer::Mode::Stall });
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    auto email = sender(server.port());
+    bool sent = true;
+    std::thread worker([&] { sent = email->EnviarEmail(); });
+    QElapsedTimer clock;
+    clock.start();
+    while (!server.events().contains(QStringLiteral("DATA tls=0")) && clock.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    email->Cancelar();
+    clock.restart();
+    worker.join();
+    EXPECT_FALSE(sent);
+    EXPECT_LT(clock.elapsed(), 20000) << "not the 60 s limit";
+    EXPECT_TRUE(email->MensagemErro().contains(QStringLiteral("\r\rEnvio cancelado."))) << qPrintable(email->MensagemErro());
+}
+
+TEST_F(EmailSender, CaFile_RelativeNameIsTakenFromTheProgramDirectory)
+{
+    SmtpTestServer server(tlsOptions(SmtpTestServer::Mode::Tls));
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    QFile ca(QDir(certificates()).filePath(QStringLiteral("ca.pem")));
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    program.writeFile(QStringLiteral("certs/empresa-ca.pem"), ca.readAll());
+    setCaFile(QStringLiteral("certs/empresa-ca.pem"));
+    auto email = sender(server.port(), true, TQvrSmtpEncryption::ecSSL);
+    EXPECT_TRUE(email->EnviarEmail()) << qPrintable(email->MensagemErro());
+    EXPECT_EQ(server.messages().size(), 1);
+
+    setCaFile(QStringLiteral("certs/nao-existe.pem"));
+    auto missing = sender(server.port(), true, TQvrSmtpEncryption::ecSSL);
+    EXPECT_FALSE(missing->EnviarEmail());
+    EXPECT_TRUE(missing->MensagemErro().contains(QStringLiteral("Arquivo de certificados inválido.")))
+        << qPrintable(missing->MensagemErro());
 }
 
 TEST_F(EmailSender, Tls_IsUsedAsAskedAndTheServerCertificateIsVerified)

@@ -25,7 +25,7 @@ SmtpTestServer::SmtpTestServer(const Options &options)
         m_failure = QStringLiteral("python3, the SMTP test server (QVR_SOURCE_DIR) or a temporary folder not found");
         return;
     }
-    static const char *const modes[] = { "plain", "auth", "starttls", "tls", "drop" };
+    static const char *const modes[] = { "plain", "auth", "starttls", "tls", "drop", "reject", "stall" };
     QStringList arguments { script, QStringLiteral("--mode"), QLatin1String(modes[int(options.mode)]),
         QStringLiteral("--dir"), m_dir.path(), QStringLiteral("--login"), options.login, QStringLiteral("--password"),
         options.password };

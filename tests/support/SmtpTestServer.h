@@ -13,7 +13,7 @@
 // temporary folder and come back parsed by the standard mail parser.
 class SmtpTestServer {
 public:
-    enum class Mode { Plain, Auth, StartTls, Tls, Drop };
+    enum class Mode { Plain, Auth, StartTls, Tls, Drop, Reject, Stall };
 
     struct Options {
         Mode mode = Mode::Plain;

@@ -2,7 +2,9 @@
 """SMTP peer for the e-mail tests, on a free loopback port.
 
 Modes: plain, auth (login required), starttls (STARTTLS offered and required),
-tls (TLS from the first byte), drop (answers until DATA, then hangs up midway).
+tls (TLS from the first byte), drop (answers until DATA, then hangs up midway),
+reject (refuses the message text with 554 once it has arrived), stall (takes the
+message text and never answers it).
 Every received message is kept as msg-<n>.eml with a msg-<n>.json summary
 parsed by the standard mail parser; events.log lists each AUTH, MAIL, RCPT and
 DATA with whether the session was encrypted, so a test can tell that nothing
@@ -59,8 +61,9 @@ def summary(raw):
 
 
 class Handler:
-    def __init__(self, folder):
+    def __init__(self, folder, mode="plain"):
         self.folder = folder
+        self.mode = mode
         self.count = 0
 
     def log(self, server, line):
@@ -81,6 +84,10 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         self.log(server, "DATA")
+        if self.mode == "reject":
+            return "554 5.7.1 Mensagem recusada pela politica do servidor"
+        if self.mode == "stall":
+            await asyncio.sleep(3600)
         self.count += 1
         base = os.path.join(self.folder, "msg-%d" % self.count)
         raw = envelope.original_content
@@ -150,7 +157,7 @@ def tls_context(args):
 
 async def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", choices=["plain", "auth", "starttls", "tls", "drop"], required=True)
+    parser.add_argument("--mode", choices=["plain", "auth", "starttls", "tls", "drop", "reject", "stall"], required=True)
     parser.add_argument("--dir", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
@@ -159,13 +166,13 @@ async def main():
     args = parser.parse_args()
 
     loop = asyncio.get_running_loop()
-    handler = Handler(args.dir)
+    handler = Handler(args.dir, args.mode)
     if args.mode == "drop":
         factory = lambda: DropProtocol(handler)
         server_ssl = None
     else:
         options = dict(authenticator=authenticator(args, handler), auth_require_tls=False,
-                       auth_required=args.mode != "plain", hostname="localhost")
+                       auth_required=args.mode not in ("plain", "reject", "stall"), hostname="localhost")
         if args.mode == "starttls":
             options.update(tls_context=tls_context(args), require_starttls=True)
         server_ssl = tls_context(args) if args.mode == "tls" else None

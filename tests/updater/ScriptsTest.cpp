@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 
 using namespace UpdaterTest;
@@ -187,5 +188,41 @@ TEST(Scripts, InstallAndUninstall_KeepTheUsersData)
         EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + QLatin1String(removed))) << removed;
     EXPECT_EQ(readFile(target + QStringLiteral("/Dados/QVRREP.FDB")), "orders");
     EXPECT_EQ(readFile(target + QStringLiteral("/QuiveroRepresentantes.db")), "environments");
-    EXPECT_TRUE(result.output.contains(QStringLiteral("Kept"))) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Dados mantidos."))) << result.output.toStdString();
+}
+
+TEST(Scripts, Uninstall_AsksInPortugueseAndRemovesTheDataOnlyOnSim)
+{
+    for (const char *answer : { "n", "s" }) {
+        SCOPED_TRACE(answer);
+        FakeBuild build;
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        environment.insert(QStringLiteral("QVR_BIN_DIR"), build.bin);
+        const QString target = home.filePath(QStringLiteral(".local/share/QuiveroRepresentante"));
+        ASSERT_EQ(run(script(QStringLiteral("install")), {}, environment).exitCode, 0);
+        writeFile(target + QStringLiteral("/Dados/QVRREP.FDB"), "orders");
+
+        // The question needs a terminal: the user answers on a pseudo-terminal.
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("script"),
+            { QStringLiteral("-qec"), QStringLiteral("bash '%1' --uninstall").arg(script(QStringLiteral("install"))),
+                QStringLiteral("/dev/null") });
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            process.waitForReadyRead(100);
+            return process.peek(4096).contains("[s/N]");
+        }, 20000)) << process.readAll().toStdString();
+        process.write(QByteArray(answer) + '\n');
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("Remover também os dados (pedidos, clientes, configurações)? [s/N]")))
+            << output.toStdString();
+        EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/Dados/QVRREP.FDB")), QLatin1String(answer) == QLatin1String("n"));
+    }
 }

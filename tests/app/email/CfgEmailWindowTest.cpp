@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
@@ -237,6 +239,44 @@ TEST_F(CfgEmailWindow, TestButton_KeepsTheWindowLiveWhileWaitingAndShowsTheFailu
         << qPrintable(dialogs.requests[0].text);
     EXPECT_TRUE(ui->BtnTestar->isEnabled());
     EXPECT_TRUE(form->Action(QStringLiteral("ActSalvar"))->isEnabled());
+    const auto *wait = form->findChild<TFrmAguarde *>();
+    EXPECT_TRUE(!wait || !wait->isVisible());
+}
+
+TEST_F(CfgEmailWindow, WaitWindow_EscCancelsASendingTheServerNeverAnswers)
+{
+    SmtpTestServer server({ SmtpTestServer::Mode::Stall });
+    ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
+    auto form = open();
+    Ui::TFrmCfgEmail *ui = form->Controls();
+    fill(ui->EdtEmail, QStringLiteral("vendas@empresa.com.br"));
+    fill(ui->EdtSenha, QStringLiteral("x"));
+    fill(ui->EdtServidor, QStringLiteral("127.0.0.1"));
+    fill(ui->EdtPorta, QString::number(server.port()));
+
+    // Once the message text is with the server, the representative gives up with ESC.
+    bool cancelShown = false;
+    auto *poll = new QTimer(form.get());
+    QObject::connect(poll, &QTimer::timeout, form.get(), [&] {
+        auto *wait = form->findChild<TFrmAguarde *>();
+        if (!wait || !wait->isVisible() || !server.events().contains(QStringLiteral("DATA tls=0")))
+            return;
+        poll->stop();
+        const auto *cancelar = wait->findChild<QPushButton *>(QStringLiteral("BtnCancelar"));
+        cancelShown = cancelar && cancelar->isVisible() && cancelar->text() == QStringLiteral("Cancelar");
+        QTest::keyClick(wait, Qt::Key_Escape);
+    });
+    poll->start(50);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(ui->BtnTestar, Qt::LeftButton);
+
+    EXPECT_TRUE(cancelShown);
+    EXPECT_LT(clock.elapsed(), 30000) << "not the 60 s limit";
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests[0].kind, TQvrDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.requests[0].text.contains(QStringLiteral("\r\rEnvio cancelado."))) << qPrintable(dialogs.requests[0].text);
+    EXPECT_TRUE(ui->BtnTestar->isEnabled());
     const auto *wait = form->findChild<TFrmAguarde *>();
     EXPECT_TRUE(!wait || !wait->isVisible());
 }

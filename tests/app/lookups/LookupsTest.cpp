@@ -231,6 +231,42 @@ TEST_F(Lookups, Customers_EnterHandsBackTheWholeCustomer)
     EXPECT_EQ(chosen.GetObservacoes(), QStringLiteral("paga em dia"));
 }
 
+TEST_F(Lookups, SearchBox_FirstEnterFiltersAndHighlightsTheFirstRowTheNextOneChoosesIt)
+{
+    TObjClientes chosen;
+    TFrmClientesConsulta form;
+    form.SetCliente(&chosen);
+    showActive(form);
+    search(form, QStringLiteral("MODAS"));
+    ASSERT_TRUE(form.isVisible()) << "the first Enter after typing only filters";
+    ASSERT_GE(form.Lista()->RecordCount(), 1);
+    const int first = form.Lista()->ValueAt(0, QStringLiteral("CLIENTE")).toInt();
+    EXPECT_EQ(form.DbgConsultas()->currentIndex().row(), 0) << "the first row is highlighted";
+    EXPECT_EQ(QApplication::focusWidget(), form.EdtBusca());
+
+    press(Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(chosen.GetCliente(), first);
+}
+
+TEST_F(Lookups, SearchBox_ChangedTextFiltersAgainBeforeAnyChoice)
+{
+    TObjCondicoesPagamento chosen;
+    TFrmCondicaoPagamentoConsulta form;
+    form.SetCondPgto(&chosen);
+    showActive(form);
+    search(form, QStringLiteral("DIAS"));
+    QTest::keyClicks(form.EdtBusca(), QStringLiteral("X"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible()) << "a changed text is searched, not chosen";
+    EXPECT_EQ(chosen.GetCondPgto(), 0);
+    search(form, QStringLiteral("VISTA"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(chosen.GetDescricao(), QStringLiteral("A VISTA"));
+}
+
 namespace {
 
 // A plain 48x48 picture of one colour for the product.

@@ -92,6 +92,8 @@ TEST(ConfirmationBody, Signature_WrappedUnlessItCarriesItsOwnFont)
     } cases[] = {
         { "two lines", QStringLiteral("Primeira linha\r\nSegunda linha"),
             QStringLiteral("<p>x</p><font face=\"Arial\" size=\"1\">Primeira linha<br>Segunda linha</font>") },
+        { "lines typed with LF alone", QStringLiteral("Ana Souza\nRepresentante\n(44) 3333-4444"),
+            QStringLiteral("<p>x</p><font face=\"Arial\" size=\"1\">Ana Souza<br>Representante<br>(44) 3333-4444</font>") },
         { "own font", QStringLiteral("<font>Já formatada</font>\r\nfim"),
             QStringLiteral("<p>x</p><font>Já formatada</font><br>fim") },
         { "none", QString(), QStringLiteral("<p>x</p>") },

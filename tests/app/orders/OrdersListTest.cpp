@@ -182,7 +182,7 @@ TEST_F(OrdersList, Opening_CurrentMonthEveryBranchNoStatusNoReportsPage)
     for (int row = 0; row < status->count(); ++row)
         EXPECT_EQ(status->item(row)->checkState(), Qt::Unchecked);
     EXPECT_FALSE(form->PcPrincipal()->isTabVisible(1));
-    EXPECT_EQ(form->Lancamentos(), nullptr);
+    EXPECT_EQ(listed(), QList<int>({ 100, 101, 102, 103, 104, 105, 106 })) << "this month's orders, already listed";
 }
 
 TEST_F(OrdersList, Filter_StatusBranchAndCollection)
@@ -234,10 +234,15 @@ TEST_F(OrdersList, Filter_PeriodAndEscClears)
     EXPECT_TRUE(listed().contains(200));
     tickStatus(5);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(form->Lancamentos(), nullptr);
     EXPECT_EQ(inicial->date().day(), 1);
     EXPECT_EQ(inicial->date().month(), QDate::currentDate().month());
     EXPECT_EQ(child<QListWidget>("CbkStatus")->item(5)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(listed().contains(200)) << "cleared: this month again";
+    EXPECT_TRUE(form->isVisible()) << "the first ESC clears";
+
+    // Nothing left to clear: ESC closes as F4 does.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(OrdersList, Grid_StatusColoursSyncMarkAndTotals)
@@ -354,6 +359,11 @@ TEST_F(OrdersList, DoubleClick_OpensTheOrderAndReselectsItAfterwards)
 TEST_F(OrdersList, Actions_RefusedWithoutOrderAndSplitRefusedForSynchronized)
 {
     open();
+    // A period without orders: nothing is selected.
+    child<TQvrDateEdit>("EdtPeriodoInicial")->setDate(QDate(2001, 1, 1));
+    child<TQvrDateEdit>("EdtPeriodoFinal")->setDate(QDate(2001, 1, 31));
+    filter();
+    ASSERT_TRUE(listed().isEmpty());
     DialogRecorder dialogs;
     QTest::mouseClick(child<QPushButton>("BtnDuplicarPedido"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("BtnGerarEntregas"), Qt::LeftButton);
@@ -361,7 +371,7 @@ TEST_F(OrdersList, Actions_RefusedWithoutOrderAndSplitRefusedForSynchronized)
         (QStringList { QStringLiteral("Pedido não selecionado!"), QStringLiteral("Pedido não selecionado!") }));
 
     dialogs.requests.clear();
-    filter();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // back to this month
     grid()->selectRow(rowOf(104));
     // From the list Tab reaches the actions.
     grid()->setFocus();

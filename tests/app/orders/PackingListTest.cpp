@@ -472,6 +472,42 @@ TEST_F(PackingList, LongOrder_BreaksPagesBetweenLinesOnly)
     }
 }
 
+TEST_F(PackingList, PageWithOnlyTheTotals_HasNoColumnCaptions)
+{
+    storeOrder(59, QString());
+    exec(QStringLiteral("DELETE FROM PEDIDOS_ITENS WHERE PEDIDO = 59"));
+    // Lines are added until the totals no longer fit under the last one and go to a page of their own
+    // (the group's partial total with them, under its sizes).
+    bool totalsAlone = false;
+    for (int line = 1; line <= 60 && !totalsAlone; ++line) {
+        const QString code = QStringLiteral("REF%1").arg(line, 3, 10, QLatin1Char('0'));
+        exec(QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA_BASE, ATIVO) VALUES "
+                            "('%1', 'PRODUTO %1', 'UN', 'N', 0, 1)")
+                 .arg(code));
+        exec(QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, SEQUENCIA, PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
+                            "VALOR_TOTAL) VALUES (59, %1, '%2', 1, 10, 10)")
+                 .arg(line)
+                 .arg(code));
+        if (line < 20)
+            continue;
+        open(59);
+        const QString file = pressF8();
+        ASSERT_FALSE(file.isEmpty());
+        double pageHeight = 0;
+        const std::vector<std::vector<Word>> words = pdfWords(file, pageHeight);
+        ASSERT_FALSE(words.empty());
+        const std::vector<Word> &last = words.back();
+        const auto has = [&last](const auto &match) { return std::any_of(last.begin(), last.end(), match); };
+        if (has([](const Word &w) { return w.text.startsWith(QStringLiteral("REF")); }))
+            continue;
+        totalsAlone = true;
+        EXPECT_TRUE(has([](const Word &w) { return w.text == QStringLiteral("TOTAL"); })) << "the totals are there";
+        EXPECT_FALSE(has([](const Word &w) { return w.text == QStringLiteral("Unitário"); }))
+            << "no item captions without items under them (" << line << " lines)";
+    }
+    EXPECT_TRUE(totalsAlone) << "no line count put the totals on a page of their own";
+}
+
 TEST_F(PackingList, Logo_ShownFromAFileWithBytesOnly)
 {
     storeOrder();

@@ -7,6 +7,7 @@
 #include "FrmQuiveroRepresentantes.h"
 #include "NextModal.h"
 #include "QvrDateTime.h"
+#include "SyncFailureText.h"
 #include "SyncRun.h"
 #include "ui_FrmImportacaoQuiveroAdministrativo.h"
 #include "ui_FrmLoginServidor.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(SyncWindow, Opening_ShowsTheRepresentativeAndTheDefaults)
         EXPECT_TRUE(box->isChecked()) << caption;
     }
     EXPECT_TRUE(ui->EdtStatus->isReadOnly());
-    EXPECT_FALSE(ui->EdtStatus->isEnabled());
+    EXPECT_TRUE(ui->EdtStatus->isEnabled()) << "read-only, but readable and scrollable, not greyed out";
     EXPECT_EQ(ui->PgbProgress->maximum(), 10);
     EXPECT_EQ(ui->PgbProgress->value(), 0);
     EXPECT_EQ(ui->BtnImportar->text(), QStringLiteral("Sincronizar"));
@@ -110,7 +112,8 @@ TEST_F(SyncWindow, Sincronizar_SendsTheOrdersAndTellsItIsDone)
     EXPECT_TRUE(form.Controls()->BtnImportar->isEnabled());
     EXPECT_TRUE(form.Controls()->BtnFechar->isEnabled());
     EXPECT_EQ(form.Controls()->SttStatus->text(), QString());
-    EXPECT_EQ(form.Controls()->PgbProgress->value(), 0);
+    EXPECT_EQ(form.Controls()->PgbProgress->value(), form.Controls()->PgbProgress->maximum())
+        << "the bar keeps its end state after the closing message";
 
     // Again in the same window: the same changed-since moment, read when it opened.
     click(form.Controls()->BtnImportar);
@@ -183,6 +186,65 @@ TEST_F(SyncWindow, ServerFailure_EndsTheRunWithItsMessageAndTheButtonsComeBack)
     EXPECT_TRUE(form.Controls()->BtnImportar->isEnabled());
     EXPECT_TRUE(form.Controls()->BtnFechar->isEnabled());
     EXPECT_EQ(connection->DateLastSync(), 0) << "kept";
+}
+
+TEST_F(SyncWindow, Keyboard_EnterRunsAndEscClosesButNotDuringARun)
+{
+    const int pedido = insertOrder();
+    TFrmImportacaoQuiveroAdministrativo form;
+    show(form);
+    form.Controls()->CbkClientes->setFocus();
+    // ESC pressed while the run is under way: the window stays.
+    bool escDuringRun = false;
+    QTimer::singleShot(0, &form, [&] {
+        escDuringRun = !form.Controls()->BtnImportar->isEnabled();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(escDuringRun);
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Operação Concluída!") });
+    EXPECT_TRUE(synchronized(pedido));
+    EXPECT_TRUE(form.isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(SyncWindow, ConnectionLost_IsTheLastLineOfTheLogInPlainWords)
+{
+    simulator->post(QStringLiteral("/sim/fault"),
+        { { QStringLiteral("method"), QStringLiteral("TQvrSrvDbaQvrAdmUsuariosCondPgto.GetCondPgtos") },
+            { QStringLiteral("kind"), QStringLiteral("reset") }, { QStringLiteral("times"), 5 } });
+    TFrmImportacaoQuiveroAdministrativo form;
+    show(form);
+    click(form.Controls()->BtnImportar);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    const QString reason = QStringLiteral("A conexão com o servidor foi interrompida. (Socket Error # 2");
+    EXPECT_TRUE(dialogs.requests.first().text.startsWith(reason)) << qPrintable(dialogs.requests.first().text);
+    const QStringList lines = form.Controls()->EdtStatus->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Sincronização interrompida: ") + reason))
+        << qPrintable(lines.last());
+    EXPECT_EQ(form.Controls()->SttStatus->text(), QStringLiteral("Sincronização interrompida."))
+        << "not the step that was running";
+}
+
+TEST(SyncFailureText, SocketErrorsBecomePlainReasonsAndOtherTextsStay)
+{
+    const struct {
+        const char *failure;
+        const char *shown;
+    } cases[] = {
+        { "Socket Error # 1\nConnection refused",
+            "Sem conexão com o servidor (conexão recusada). (Socket Error # 1 - Connection refused)" },
+        { "Socket Error # 3\nHost not found", "Servidor não encontrado. (Socket Error # 3 - Host not found)" },
+        { "Socket Error # 4\nTempo de espera da resposta esgotado.",
+            "O servidor não respondeu a tempo. (Socket Error # 4 - Tempo de espera da resposta esgotado.)" },
+        { "Socket Error # 6\nhandshake", "Não foi possível estabelecer a conexão segura com o servidor. (Socket Error # 6 - handshake)" },
+        { "Socket Error # 99\n?", "Sem conexão com o servidor. (Socket Error # 99 - ?)" },
+        { "Remote error: Tabela bloqueada", "Remote error: Tabela bloqueada" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TSyncFailureText::Plain(QString::fromUtf8(c.failure)), QString::fromUtf8(c.shown)) << c.failure;
 }
 
 TEST_F(SyncWindow, MainWindow_SyncItemLogsInRunsAndTheHeaderFollows)
