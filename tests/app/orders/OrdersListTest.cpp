@@ -70,6 +70,29 @@ const Order kOrders[] = {
     { 106, 99, 0, "11.111.111/0001-11", "11.222.333/0001-81", "CAMISETA", 160 },
 };
 
+// In the duplication window: "Selecionar Cliente", then the customer searched and chosen in the lookup.
+void selectCustomer(QWidget *dialog, const char *search)
+{
+    NextModal lookup([search](QWidget *consulta) {
+        const auto closeLookup = qScopeGuard([consulta] {
+            if (consulta->isVisible())
+                consulta->close();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(consulta));
+        auto *busca = consulta->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
+        ASSERT_NE(busca, nullptr);
+        busca->setFocus();
+        QTest::keyClicks(busca, QString::fromLatin1(search));
+        QTest::keyClick(busca, Qt::Key_Return);
+        QTest::keyClick(busca, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("BtnSelecionarCliente")), Qt::LeftButton);
+    ASSERT_TRUE(lookup.seen) << search;
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+}
+
 class OrdersList : public DatabaseTest {
 protected:
     void SetUp() override
@@ -468,24 +491,7 @@ TEST_F(OrdersList, Duplicate_ForThreeCustomersFillsThreeNumbersAndListsThem)
         QTest::keyClick(tabela, Qt::Key_F2);
         // ALFA twice and GAMA (no trade name): the same customer may get two copies.
         for (const char *search : { "ALFA", "GAMA", "ALFA", "BETA" }) {
-            NextModal lookup([search](QWidget *consulta) {
-                const auto closeLookup = qScopeGuard([consulta] {
-                    if (consulta->isVisible())
-                        consulta->close();
-                });
-                ASSERT_TRUE(QTest::qWaitForWindowActive(consulta));
-                auto *busca = consulta->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
-                ASSERT_NE(busca, nullptr);
-                busca->setFocus();
-                QTest::keyClicks(busca, QString::fromLatin1(search));
-                QTest::keyClick(busca, Qt::Key_Return);
-                QTest::keyClick(busca, Qt::Key_Down);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
-            QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("BtnSelecionarCliente")), Qt::LeftButton);
-            ASSERT_TRUE(lookup.seen) << search;
-            dialog->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            selectCustomer(dialog, search);
         }
         for (int row = 0; row < tabela->model()->rowCount(); ++row)
             names << tabela->model()->index(row, 1).data().toString();
@@ -553,24 +559,7 @@ TEST_F(OrdersList, Duplicate_RefusedCustomersGetNoOrderTheOthersDo)
         auto *window = qobject_cast<TFrmDuplicarPedido *>(dialog);
         ASSERT_NE(window, nullptr);
         for (const char *search : { "PARADO", "ALFA", "TRAVADO", "RESTRITO" }) {
-            NextModal lookup([search](QWidget *consulta) {
-                const auto closeLookup = qScopeGuard([consulta] {
-                    if (consulta->isVisible())
-                        consulta->close();
-                });
-                ASSERT_TRUE(QTest::qWaitForWindowActive(consulta));
-                auto *busca = consulta->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
-                ASSERT_NE(busca, nullptr);
-                busca->setFocus();
-                QTest::keyClicks(busca, QString::fromLatin1(search));
-                QTest::keyClick(busca, Qt::Key_Return);
-                QTest::keyClick(busca, Qt::Key_Down);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
-            QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("BtnSelecionarCliente")), Qt::LeftButton);
-            ASSERT_TRUE(lookup.seen) << search;
-            dialog->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            selectCustomer(dialog, search);
         }
         // The window closes after "Operação Concluída!": the numbers are read as it is told.
         TMemTable *clientes = window->Clientes();
