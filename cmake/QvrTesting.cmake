@@ -1,12 +1,22 @@
-# qvr_add_test(<name> SOURCES <files...> LIBS <targets...> [KEYRING])
+# qvr_add_test(<name> SOURCES <files...> LIBS <targets...> [KEYRING] [SCREEN <width>x<height>])
 # One GoogleTest executable per unit, run offscreen by CTest. KEYRING runs it
-# inside a private D-Bus session with an unlocked Secret Service.
+# inside a private D-Bus session with an unlocked Secret Service. SCREEN gives the
+# offscreen platform a screen of that size instead of its default 800x600.
 function(qvr_add_test name)
-  cmake_parse_arguments(ARG "KEYRING" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "KEYRING" "SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE qvr_compile_rules qvr_testsupport ${ARG_LIBS} GTest::gtest)
-  set(env "QT_QPA_PLATFORM=offscreen;QVR_BIN_DIR=${QVR_BIN_DIR};QVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(platform "offscreen")
+  if(ARG_SCREEN)
+    string(REPLACE "x" ";" screen_size "${ARG_SCREEN}")
+    list(GET screen_size 0 screen_width)
+    list(GET screen_size 1 screen_height)
+    set(screen_file "${CMAKE_CURRENT_BINARY_DIR}/${name}-screen.json")
+    file(WRITE "${screen_file}" "{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ${screen_width}, \"height\": ${screen_height}, \"logicalDpi\": 96 } ] }\n")
+    set(platform "offscreen:configfile=${screen_file}")
+  endif()
+  set(env "QT_QPA_PLATFORM=${platform};QVR_TEST_SCREEN=${ARG_SCREEN};QVR_BIN_DIR=${QVR_BIN_DIR};QVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_KEYRING)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-keyring $<TARGET_FILE:${name}>)
   else()

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +65,13 @@ bool isUf(const QString &text)
 QString digits(const QLineEdit *edit)
 {
     return TQvrLibCmmFuncoes::ToOnlyNumber(edit->text());
+}
+
+// The width a line edit needs to show the text whole: the text, its frame and inner margins.
+int wholeTextWidth(const QLineEdit *edit, const QString &text)
+{
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    return edit->fontMetrics().horizontalAdvance(text) + 2 * frame + 8;
 }
 
 QString money(double value)
@@ -152,7 +160,11 @@ TFrmCliente::TFrmCliente(QWidget *parent)
 
     ui->CmbPessoa->setCurrentIndex(1);
     applyDocumentMask();
+    // A whole CNPJ and a whole registration number, whatever the font.
+    ui->EdtCnpj->setMinimumWidth(wholeTextWidth(ui->EdtCnpj, QStringLiteral("00.000.000/0000-00")));
+    ui->EdtIE->setMinimumWidth(wholeTextWidth(ui->EdtIE, QStringLiteral("000.000.000.0000")));
     resize(1000, 660);
+    AdjustToScreen();
     Initialize();
     SetStatusPanel(6, QStringLiteral(" * Campos Obrigatórios"));
 }

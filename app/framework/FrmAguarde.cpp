@@ -10,6 +10,8 @@ TFrmAguarde::TFrmAguarde(QWidget *owner)
     , m_panel(new QLabel(this))
 {
     setObjectName(QStringLiteral("FrmAguarde"));
+    // Borderless, but task bars still name it: never by the program's file name.
+    setWindowTitle(QStringLiteral("Aguarde"));
     setFixedSize(430, 79);
     m_panel->setObjectName(QStringLiteral("PanPrincipal"));
     m_panel->setAlignment(Qt::AlignCenter);

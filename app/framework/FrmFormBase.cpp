@@ -159,8 +159,15 @@ void TFrmFormBase::AdjustToScreen(QSize desktop)
     setWindowState(Qt::WindowNoState);
     resize(target);
     const QWidget *anchor = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (anchor && anchor != this)
+    if (anchor && anchor != this && anchor->isVisible())
         move(anchor->geometry().center() - rect().center());
+    // Whatever it was centred on, the whole window stays on the screen.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        move(qBound(available.left(), x(), qMax(available.left(), available.right() + 1 - frame.width())),
+             qBound(available.top(), y(), qMax(available.top(), available.bottom() + 1 - frame.height())));
+    }
 }
 
 void TFrmFormBase::FixFormSize()

@@ -9,6 +9,8 @@ TFrmProgress::TFrmProgress(QWidget *parent)
     , ui(std::make_unique<Ui::TFrmProgress>())
 {
     ui->setupUi(this);
+    // Borderless, but task bars still name it: never by the program's file name.
+    setWindowTitle(QStringLiteral("Atualizando a Base de Dados"));
     setFixedSize(541, 106);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -121,6 +121,9 @@ TFrmClientesConsulta::TFrmClientesConsulta(QWidget *parent)
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
+        // Room for a limit in the millions whichever customer comes next: the panel does not
+        // grow past the window's edge as the user moves through the list.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999,99")));
     }
     values->addRow(QStringLiteral("Situação"), m_situacao);
     values->addRow(QStringLiteral("Limite Total"), m_limiteTotal);
@@ -139,6 +142,8 @@ TFrmClientesConsulta::TFrmClientesConsulta(QWidget *parent)
     lower->addWidget(details, 0, 1);
     lower->addLayout(values, 0, 2);
     lower->setColumnStretch(1, 1);
+    // Values are not drawn against the window's edge.
+    lower->setContentsMargins(0, 0, 6, 0);
     MasterLayout()->addLayout(lower);
     MasterLayout()->addLayout(legendRow);
 

@@ -264,8 +264,10 @@ void TFrmPedido::setupGrids()
     const int widths[] = {40, 100, 130, 35, 60, 90, 90, 75, 110, 40};
     FDbgProdutosWidth = 60;
     for (int column = 0; column < int(std::size(widths)); ++column) {
-        ui->DbgProdutos->setColumnWidth(column, widths[column]);
-        FDbgProdutosWidth += widths[column];
+        // Never narrower than its title ("Valor Unitário" in a wider font).
+        const int width = qMax(widths[column], ui->DbgProdutos->horizontalHeader()->sectionSizeHint(column));
+        ui->DbgProdutos->setColumnWidth(column, width);
+        FDbgProdutosWidth += width;
     }
     ui->DbgProdutos->verticalHeader()->hide();
     ui->DbgProdutos->verticalHeader()->setDefaultSectionSize(22);
@@ -398,8 +400,11 @@ void TFrmPedido::selectTipoEntrega(int ATipoEntrega)
 
 void TFrmPedido::AdjustGridColumns()
 {
+    // The description takes whatever the other columns leave of the grid.
     const int column = m_itensModel->ColumnOfField(QStringLiteral("DESCRICAO"));
-    ui->DbgProdutos->setColumnWidth(column, qMax(130, ui->DbgProdutos->width() - FDbgProdutosWidth + 130));
+    const QHeaderView *header = ui->DbgProdutos->horizontalHeader();
+    const int others = header->length() - header->sectionSize(column);
+    ui->DbgProdutos->setColumnWidth(column, qMax(130, ui->DbgProdutos->viewport()->width() - others));
 }
 
 void TFrmPedido::showEvent(QShowEvent *event)

@@ -89,6 +89,8 @@ void TFrmPedidoItemGrade::buildControls()
     m_grid->setColumnWidth(1, 80);
     m_grid->setColumnWidth(2, 100);
     m_grid->setColumnWidth(3, 100);
+    TQtdeGridEditor::FitColumns(m_grid, 2);
+    MasterLayout()->setContentsMargins(6, 6, 6, 0);
     m_grid->setMinimumWidth(360);
     body->addWidget(m_grid, 1);
 

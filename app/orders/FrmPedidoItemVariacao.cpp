@@ -109,7 +109,6 @@ TfrmPedidoItemVariacao::TfrmPedidoItemVariacao(QWidget *parent)
     FDMSomaItems->AddField(kQuantidade, TFieldType::Float)->SetDisplayFormat(QStringLiteral("#.####"));
 
     buildControls();
-    setWindowTitle(QString());
     FixFormSize();
     Initialize();
 }
@@ -214,6 +213,11 @@ void TfrmPedidoItemVariacao::buildControls()
     body->addLayout(right, 0, 1);
     body->setColumnStretch(0, 3);
     body->setColumnStretch(1, 2);
+    TQtdeGridEditor::FitColumns(DBGridItems, 4);
+    TQtdeGridEditor::FitColumns(DBGridItemsVar, 0);
+    TQtdeGridEditor::FitColumns(DBGSomaGrade, 0);
+    // Room between the window's edge and the captions at its sides.
+    MasterLayout()->setContentsMargins(6, 6, 6, 0);
     MasterLayout()->addLayout(body, 1);
 
     MasterLayout()->addLayout(TQtdeGridEditor::NewConfirmRow(this, BtnConfirm, BtnCancel));
@@ -227,7 +231,7 @@ void TfrmPedidoItemVariacao::buildControls()
     m_editor = new TQtdeGridEditor(DBGridItemsVar, m_itemsVarModel, kQuantidade, EdtQtde, LabAviso);
     m_editor->SetOnPastLast([this] { nextColour(); });
 
-    resize(900, 520);
+    resize(1000, 560);
 }
 
 // The size totals and the colour's quantity follow every posted size; set once the tables
@@ -254,6 +258,8 @@ void TfrmPedidoItemVariacao::SetItemID(const QString &Value)
 {
     FItemID = Value.trimmed();
     LabReferencia->setText(FItemID + QStringLiteral(" - ") + TDAOProdutos::GetDescricao(FItemID));
+    // A title of its own: an empty one would show the program's file name.
+    setWindowTitle(QStringLiteral("Referência: ") + FItemID);
     QString status;
     FGerenciaEstoque = TDAOProdutos::GerenciaEstoque(FItemID, status);
     LabStatus->setText(status);

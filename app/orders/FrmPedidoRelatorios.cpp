@@ -224,9 +224,19 @@ void TFrmPedidoRelatorios::setupGrid()
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     // Whole rows are chosen: Tab leaves the grid for the buttons under it.
     grid->setTabKeyNavigation(false);
-    grid->setColumnWidth(0, 30);
+    fitColumnTitles();
     grid->verticalHeader()->setDefaultSectionSize(22);
     connect(grid, &QTableView::doubleClicked, this, &TFrmPedidoRelatorios::openSelected);
+}
+
+void TFrmPedidoRelatorios::fitColumnTitles()
+{
+    // A reset model gives every column its default width again: every title whole
+    // ("Condições Pgto" in a wider font), the synchronization mark narrow.
+    QTableView *grid = DbgLancamentos();
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        grid->setColumnWidth(column, qMax(100, grid->horizontalHeader()->sectionSizeHint(column)));
+    grid->setColumnWidth(0, 30);
 }
 
 void TFrmPedidoRelatorios::loadBranches()
@@ -266,6 +276,7 @@ void TFrmPedidoRelatorios::ClearForm()
 {
     TFrmFormBaseRelatorio::ClearForm();
     m_model->SetDataSet(nullptr);
+    fitColumnTitles();
     m_pedidos.reset();
     const QDate today = QDate::currentDate();
     EdtPeriodoInicial->setDate(FirstDayOfMonth(today));
@@ -296,6 +307,7 @@ void TFrmPedidoRelatorios::Filter()
     TPedidosLista lista = TDbaListPedidos().GetPedidosLista(filter);
     const TVwsPedidosTotais &totais = lista.Totais;
     m_model->SetDataSet(lista.Pedidos.get());
+    fitColumnTitles();
     m_pedidos = std::move(lista.Pedidos);
     // A reset model shows every column again.
     DbgLancamentos()->setColumnHidden(m_model->ColumnOfField(QStringLiteral("EXPORTACAO")), true);

@@ -45,6 +45,7 @@ private:
     void buildEntryButtons();
     void buildTotals();
     void setupGrid();
+    void fitColumnTitles();
     void loadBranches();
     void loadCollections();
     void chooseCustomer();

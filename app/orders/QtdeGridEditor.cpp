@@ -207,3 +207,11 @@ QHBoxLayout *TQtdeGridEditor::NewConfirmRow(QWidget *ADialog, QPushButton *&ACon
     buttons->addWidget(ACancel);
     return buttons;
 }
+
+void TQtdeGridEditor::FitColumns(QTableView *AGrid, int AStretch)
+{
+    QHeaderView *header = AGrid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        AGrid->setColumnWidth(column, qMax(60, header->sectionSizeHint(column)));
+    header->setSectionResizeMode(AStretch, QHeaderView::Stretch);
+}

@@ -42,6 +42,9 @@ public:
     static QLabel *NewWarningLabel(QWidget *ADialog);
     // The Confirmar/Cancelar row at the foot of an item dialog.
     static QHBoxLayout *NewConfirmRow(QWidget *ADialog, QPushButton *&AConfirm, QPushButton *&ACancel);
+    // Every column as wide as its title (60 pixels at least); AStretch takes the grid's free width, so
+    // the grid needs no horizontal scroll bar.
+    static void FitColumns(QTableView *AGrid, int AStretch);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

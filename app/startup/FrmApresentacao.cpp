@@ -12,6 +12,8 @@ TFrmApresentacao::TFrmApresentacao(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmApresentacao"));
+    // Borderless, but task bars still name it: never by the program's file name.
+    setWindowTitle(QStringLiteral("Quivero Representante"));
     setFixedSize(613, 353);
     setAutoFillBackground(true);
     QPalette background = palette();
