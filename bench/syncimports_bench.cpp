@@ -8,9 +8,9 @@
 // Usage: syncimports_bench [products] [customers] [receivables] [orders] [parallel calls]
 // [latencies in ms, e.g. 0,50]   (needs python3 and the build's bin/ folder: QVR_BIN_DIR or ../bin;
 // parallel calls default to the BackOffice/ParallelCalls default)
+#include "BenchProgram.h"
 #include "CatalogueImport.h"
 #include "CustomerImport.h"
-#include "BenchProgram.h"
 #include "DBConnection.h"
 #include "OrderStatusImport.h"
 #include "QVRDir.h"
@@ -22,33 +22,52 @@
 #include "QvrSettings.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-// Prints each header line with the time since the previous one.
+// CPU time of the calling thread, in seconds: the run's own (local) work, apart from
+// the waiting and from the threads of the extra connections.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Prints each header line with the time since the previous one, and the run thread's
+// CPU time in it.
 struct TimingReport : TSyncRunReport {
     void AddStatusLine(const QString &text) override
     {
-        std::printf("    %7.2f s  %s\n", double(lap.restart()) / 1000, qPrintable(text));
+        const double cpu = threadSeconds();
+        std::printf("    %7.2f s  (CPU %5.2f s)  %s\n", double(lap.restart()) / 1000, cpu - lapCpu, qPrintable(text));
+        lapCpu = cpu;
     }
     void SetStatusText(const QString &) override { }
     void ResetProgress() override { }
     void StepProgress() override { }
     void OrderRefused(const QString &) override { }
+    void Start()
+    {
+        lap.start();
+        lapCpu = threadSeconds();
+    }
     QElapsedTimer lap;
+    double lapCpu = 0;
 };
 
 int count(const char *table)
@@ -63,8 +82,10 @@ void timed(TSyncRun &run, TSyncRun::TStep step, const char *name, void (*body)(T
     run.SetStep(step, [name, body](TSyncRun &r) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadSeconds();
         body(r);
-        std::printf("  step %-16s %7.2f s\n", name, double(timer.nsecsElapsed()) / 1e9);
+        std::printf("  step %-16s %7.2f s  (run thread's CPU %.2f s)\n", name, double(timer.nsecsElapsed()) / 1e9,
+            threadSeconds() - cpu);
     });
 }
 
@@ -131,7 +152,7 @@ double runOnce(TDBConnection &connection, Simulator &simulator, int parallel, co
     std::printf("%s\n", title);
     QElapsedTimer timer;
     timer.start();
-    report.lap.start();
+    report.Start();
     const qint64 before = calls(simulator);
     resetPeakMemory();
     run.Run();
@@ -174,8 +195,8 @@ int main(int argc, char **argv)
     const QString receivables = args.size() > 3 ? args.at(3) : QStringLiteral("2000");
     const QString orders = args.size() > 4 ? args.at(4) : QStringLiteral("500");
 
-    const int parallel = args.size() > 5 ? args.at(5).toInt()
-                                         : TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
+    const int parallel
+        = args.size() > 5 ? args.at(5).toInt() : TQvrSettings::BackOfficeParallelCalls.defaultValue.toInt();
     const QStringList latencies
         = (args.size() > 6 ? args.at(6) : QStringLiteral("0,50")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 

@@ -1,7 +1,7 @@
 // Synchronization run timings against the simulator over loopback:
 //  1. the upload of N pending orders of L lines each (the order export of a run);
 //  2. the rows per second of an import step through the table classes (Select, then
-//     Insert or Update, rows in transactions of a few hundred with one savepoint each)
+//     Insert or Update, rows in the step's transactions of a few thousand)
 //     against a raw prepared insert of the same rows in one transaction, measured in
 //     the same run on the same database (best of three rounds taken in turn); and, for
 //     comparison, the same step with one transaction per row.
@@ -18,6 +18,7 @@
 #include "PxyQuiveroAdministrativo.h"
 #include "QVRDir.h"
 #include "QVROrmClient.h"
+#include "RowBatch.h"
 #include "Simulator.h"
 #include "SyncLog.h"
 #include "SyncRunReport.h"
@@ -223,15 +224,17 @@ int main(int argc, char **argv)
         for (int round = 0; round < 3; ++round) {
             const QString suffix = QString::number(round) + QLatin1Char('-');
             raw = std::max(raw, rawRate(connection, rows, QStringLiteral("RAW") + suffix));
-            inserts = std::max(inserts, upsertRate(connection, rows, QStringLiteral("STEP") + suffix, 250));
-            updates = std::max(updates, upsertRate(connection, rows, QStringLiteral("STEP") + suffix, 250));
+            inserts = std::max(
+                inserts, upsertRate(connection, rows, QStringLiteral("STEP") + suffix, TRowBatch::kRowsPerTransaction));
+            updates = std::max(
+                updates, upsertRate(connection, rows, QStringLiteral("STEP") + suffix, TRowBatch::kRowsPerTransaction));
         }
         const double perRow = upsertRate(connection, rows / 5, QStringLiteral("ROW"), 1);
         std::printf("raw prepared insert, one transaction: %8.0f rows/s\n", raw);
-        std::printf(
-            "import step, inserts (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", inserts, 100 * inserts / raw);
-        std::printf(
-            "import step, updates (250 rows/tx):   %8.0f rows/s  %5.1f%% of raw\n", updates, 100 * updates / raw);
+        std::printf("import step, inserts (%d rows/tx):  %8.0f rows/s  %5.1f%% of raw\n",
+            TRowBatch::kRowsPerTransaction, inserts, 100 * inserts / raw);
+        std::printf("import step, updates (%d rows/tx):  %8.0f rows/s  %5.1f%% of raw\n",
+            TRowBatch::kRowsPerTransaction, updates, 100 * updates / raw);
         std::printf("import step, one transaction per row: %8.0f rows/s  %5.1f%% of raw\n", perRow, 100 * perRow / raw);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "failed: %s\n", error.what());

@@ -4,12 +4,12 @@
 #include "DatabaseError.h"
 #include "FirebirdDatabase.h"
 #include "QVRDir.h"
-#include "QvrDateTime.h"
-#include "QvrText.h"
 #include "QVROrmClient.h"
+#include "QvrDateTime.h"
 #include "QvrDbaUpdateDatabase.h"
 #include "QvrDiskSpace.h"
 #include "QvrSettings.h"
+#include "QvrText.h"
 #include "SchemaCatalog.h"
 #include "UpdateProgress.h"
 
@@ -117,6 +117,7 @@ void TDBConnection::closeLocalDatabase()
     }
     m_transactionDepth = 0;
     m_savepointDepths.clear();
+    m_statementLevels.clear();
     m_rollbackOnly = false;
 }
 
@@ -148,7 +149,8 @@ void TDBConnection::openLocalDatabase()
     }
     QString reason = db.lastError().text();
     if (reason.trimmed().isEmpty())
-        reason = db.isValid() ? QStringLiteral("Banco de dados não informado.") : QStringLiteral("Driver do banco de dados não disponível.");
+        reason = db.isValid() ? QStringLiteral("Banco de dados não informado.")
+                              : QStringLiteral("Driver do banco de dados não disponível.");
     FMessageError = QStringLiteral("Falha de Conexão do Banco de Dados!\r\r") + reason;
 }
 
@@ -178,9 +180,9 @@ void TDBConnection::updateSchema()
     TQvrDbaUpdateDatabase runner(GetDbxQuiveroRepres());
     if (runner.DueScripts(FDateUpdateDB).isEmpty())
         return;
-    const QString shortage = TQvrDiskSpace::Shortage(
-        FDB_Database, TQvrSettings::Value(TQvrSettings::SchemaUpdateMinFreeMB).toLongLong(),
-        QStringLiteral("a atualização do banco de dados"));
+    const QString shortage
+        = TQvrDiskSpace::Shortage(FDB_Database, TQvrSettings::Value(TQvrSettings::SchemaUpdateMinFreeMB).toLongLong(),
+            QStringLiteral("a atualização do banco de dados"));
     if (!shortage.isEmpty()) {
         refuseEnvironment(shortage);
         return;
@@ -196,14 +198,15 @@ void TDBConnection::updateSchema()
     TSchemaCatalog expected;
     QString problem;
     if (!TSchemaCatalog::ReadFile(TQVROrmClient::TemplateDatabasePath(),
-                                  TQvrSettings::Text(TQvrSettings::LocalDatabasePassword), expected, &problem))
+            TQvrSettings::Text(TQvrSettings::LocalDatabasePassword), expected, &problem))
         problem = QStringLiteral("Não foi possível ler o banco de dados modelo \"%1\":\n%2")
                       .arg(TQVROrmClient::TemplateDatabasePath(), problem);
     else
         problem = runner.Verify(expected);
     if (!problem.isEmpty()) {
-        refuseEnvironment(problem + QStringLiteral("\n\nO ambiente não foi aberto. A atualização será feita de novo "
-                                                   "na próxima vez em que o sistema for iniciado."));
+        refuseEnvironment(problem
+            + QStringLiteral("\n\nO ambiente não foi aberto. A atualização será feita de novo "
+                             "na próxima vez em que o sistema for iniciado."));
         return;
     }
     FDateUpdateDB = TQvrDateTime::Today();
@@ -242,6 +245,8 @@ bool TDBConnection::CommitTransaction()
         return false;
     if (!m_savepointDepths.empty() && m_savepointDepths.back() == m_transactionDepth)
         return endSavepoint(!m_rollbackOnly);
+    if (!m_statementLevels.empty() && m_statementLevels.back().depth == m_transactionDepth)
+        return endStatementLevel(true);
     if (--m_transactionDepth > 0)
         return !m_rollbackOnly;
     m_transactionStatements.clear(); // tied to the transaction they were prepared in
@@ -261,6 +266,10 @@ void TDBConnection::RollbackTransaction()
         return;
     if (!m_savepointDepths.empty() && m_savepointDepths.back() == m_transactionDepth) {
         endSavepoint(false);
+        return;
+    }
+    if (!m_statementLevels.empty() && m_statementLevels.back().depth == m_transactionDepth) {
+        endStatementLevel(false);
         return;
     }
     if (--m_transactionDepth > 0) {
@@ -285,6 +294,22 @@ bool TDBConnection::StartSavepoint()
     m_transactionDepth = depth;
     m_savepointDepths.push_back(depth);
     return true;
+}
+
+bool TDBConnection::StartStatementLevel()
+{
+    if (m_transactionDepth == 0 || m_rollbackOnly)
+        return false;
+    m_statementLevels.push_back({ ++m_transactionDepth, false });
+    return true;
+}
+
+void TDBConnection::WriteRan(bool succeeded)
+{
+    if (!succeeded)
+        return;
+    for (TStatementLevel &level : m_statementLevels)
+        level.wrote = true;
 }
 
 QSqlQuery *TDBConnection::TransactionStatement(const QString &sql)
@@ -320,6 +345,25 @@ bool TDBConnection::endSavepoint(bool keep)
         m_rollbackOnly = true;
         m_transactionError = query.lastError().text().trimmed();
     }
+    return false;
+}
+
+bool TDBConnection::endStatementLevel(bool keep)
+{
+    const bool wrote = m_statementLevels.back().wrote;
+    m_statementLevels.pop_back();
+    --m_transactionDepth;
+    if (keep && !m_rollbackOnly)
+        return true;
+    if (wrote) {
+        // A write that succeeded is in the transaction for good: only the whole can go.
+        m_rollbackOnly = true;
+        m_transactionError = kRolledBack;
+        return false;
+    }
+    // Its one write failed, and the engine already undid it.
+    m_rollbackOnly = false;
+    m_transactionError = kRolledBack;
     return false;
 }
 
@@ -416,8 +460,8 @@ bool TDBConnection::SetCnxQuiveroDSAdm(const QString &Servidor, const QString &P
         return true;
     } catch (const TBackOfficeError &error) {
         m_backOffice->Close();
-        FMessageError = QStringLiteral("Falha de Conexão com o Servidor.\rServidor: ") + Servidor + QLatin1Char(':') + Porta
-            + QStringLiteral("\"  \r\r") + DSAdmErrorText(error.Message()) + QStringLiteral("\r\r")
+        FMessageError = QStringLiteral("Falha de Conexão com o Servidor.\rServidor: ") + Servidor + QLatin1Char(':')
+            + Porta + QStringLiteral("\"  \r\r") + DSAdmErrorText(error.Message()) + QStringLiteral("\r\r")
             + TQvrText::Trim(error.Message());
         return false;
     }

@@ -18,8 +18,7 @@ class TUpdateProgress;
 // The process-wide connection to the local database of the current work
 // environment and to the back-office server, with a read-only copy of that
 // environment's values.
-class TDBConnection
-{
+class TDBConnection {
 public:
     TDBConnection();
     ~TDBConnection();
@@ -43,7 +42,10 @@ public:
     // Asked, with the path, when the environment's database file does not exist (or
     // it names none); true has it made from the template before it is opened.
     using MissingDatabaseQuestion = std::function<bool(const QString &path)>;
-    void SetMissingDatabaseQuestion(MissingDatabaseQuestion question) { m_missingDatabaseQuestion = std::move(question); }
+    void SetMissingDatabaseQuestion(MissingDatabaseQuestion question)
+    {
+        m_missingDatabaseQuestion = std::move(question);
+    }
 
     bool IsOpen() const { return FIsOpen; }
     // Closes the local database (IsOpen is then false): before the program hands
@@ -96,6 +98,15 @@ public:
     // on. False, with nothing begun, when no transaction is open, it is already bound to
     // roll back, or the engine refuses.
     bool StartSavepoint();
+    // A level inside the open transaction for a part whose only write is one statement
+    // (reads around it allowed). The engine undoes a statement that fails, so no savepoint
+    // is set: when the write fails, ending the level leaves the transaction going on. Should
+    // the level end otherwise after a write of it succeeded, that write can only be undone
+    // with the whole transaction, which is then bound to roll back. False, with nothing
+    // begun, as for StartSavepoint.
+    bool StartStatementLevel();
+    // Told by every write statement run on the local connection, whether it succeeded.
+    void WriteRan(bool succeeded);
     // The statement with this text prepared once for the open transaction, for writes
     // and reads that repeat row after row inside it (an import step); bind its values by
     // position. Dropped when the transaction ends. nullptr outside a transaction or when
@@ -145,6 +156,7 @@ public:
 
 private:
     bool endSavepoint(bool keep);
+    bool endStatementLevel(bool keep);
     void loadEnvironment();
     void openLocalDatabase();
     bool offerMissingDatabase();
@@ -158,6 +170,11 @@ private:
     bool FTransQvrAdm = false;
     int m_transactionDepth = 0;
     std::vector<int> m_savepointDepths; // levels that are savepoints, innermost last
+    struct TStatementLevel {
+        int depth = 0;
+        bool wrote = false; // a write of it succeeded
+    };
+    std::vector<TStatementLevel> m_statementLevels; // innermost last
     std::map<QString, std::unique_ptr<QSqlQuery>> m_transactionStatements;
     bool m_rollbackOnly = false;
     QString m_transactionError;

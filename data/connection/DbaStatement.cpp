@@ -27,22 +27,24 @@ bool execute(const TSqlStatement &AStatement, QString &error)
     // Inside a caller's transaction a statement that repeats is prepared once. The
     // driver ties a statement to the transaction current when it is prepared.
     TDBConnection *connection = TDBConnection::Instance();
-    QSqlQuery *shared = connection && connection->IsNestedTransaction()
-        ? connection->TransactionStatement(AStatement.SQL)
-        : nullptr;
+    QSqlQuery *shared
+        = connection && connection->IsNestedTransaction() ? connection->TransactionStatement(AStatement.SQL) : nullptr;
     if (shared) {
         for (int i = 0; i < AStatement.Values.size(); ++i)
             shared->bindValue(i, AStatement.Values.at(i));
-        if (shared->exec())
-            return true;
-        error = shared->lastError().text();
-        return false;
+        const bool done = shared->exec();
+        connection->WriteRan(done);
+        if (!done)
+            error = shared->lastError().text();
+        return done;
     }
     QSqlQuery command(localDatabase());
     bool done = command.prepare(AStatement.SQL);
     if (done) {
         bindAll(command, AStatement.Values);
         done = command.exec();
+        if (connection)
+            connection->WriteRan(done);
     }
     if (!done)
         error = command.lastError().text();

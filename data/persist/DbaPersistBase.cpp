@@ -92,7 +92,8 @@ QString TDbaPersistBase::SqlDate(int Kind, double Value)
 
 QString TDbaPersistBase::SqlCoalesce(const QString &Column, const QString &Default)
 {
-    return QStringLiteral("coalesce(") + Column + QStringLiteral(", ") + Default.trimmed() + QStringLiteral(") as ") + Column;
+    return QStringLiteral("coalesce(") + Column + QStringLiteral(", ") + Default.trimmed() + QStringLiteral(") as ")
+        + Column;
 }
 
 QVariant TDbaPersistBase::BindValue(TColumnKind kind, const QVariant &value)
@@ -193,6 +194,15 @@ QSqlQuery TDbaPersistBase::Prepare(const QString &sql) const
     return query;
 }
 
+QSqlQuery &TDbaPersistBase::Statement(const QString &sql, QSqlQuery &own) const
+{
+    TDBConnection *connection = Connection();
+    if (QSqlQuery *shared = connection ? connection->TransactionStatement(sql) : nullptr)
+        return *shared;
+    own = Prepare(sql);
+    return own;
+}
+
 void TDbaPersistBase::RunRead(QSqlQuery &query)
 {
     if (!query.exec())
@@ -233,14 +243,17 @@ qint64 TDbaPersistBase::Sequence(qint64 Inc)
 {
     const QString generator = m_table.Generator();
     // Inc is a number of ours and the generator name comes from the table definition.
-    QSqlQuery query = Prepare(QStringLiteral("select gen_id(") + generator + QStringLiteral(", ") + SqlInt(Inc)
-                              + QStringLiteral(") as ") + generator
-                              + QStringLiteral(" from rdb$generators where rdb$generator_name = ?"));
-    query.addBindValue(generator);
+    QSqlQuery own;
+    QSqlQuery &query = Statement(QStringLiteral("select gen_id(") + generator + QStringLiteral(", ") + SqlInt(Inc)
+            + QStringLiteral(") as ") + generator + QStringLiteral(" from rdb$generators where rdb$generator_name = ?"),
+        own);
+    query.bindValue(0, generator);
     RunRead(query);
-    if (!query.next())
+    const bool found = query.next();
+    const qint64 value = found ? query.value(0).toLongLong() : 0;
+    query.finish();
+    if (!found)
         return 0;
-    const qint64 value = query.value(0).toLongLong();
     return Inc == 0 ? value + 1 : value;
 }
 
@@ -279,8 +292,8 @@ bool TDbaPersistBase::Update()
         }
     }
     if (m_updateSql.isEmpty())
-        m_updateSql = QStringLiteral("update ") + m_table.name + QStringLiteral(" set ") + assignments.join(QLatin1Char(','))
-            + KeyWhere();
+        m_updateSql = QStringLiteral("update ") + m_table.name + QStringLiteral(" set ")
+            + assignments.join(QLatin1Char(',')) + KeyWhere();
     return RunWrite(m_updateSql, values + KeyValues());
 }
 
@@ -301,14 +314,10 @@ bool TDbaPersistBase::Select(bool IsSetObject)
         return false;
     }
     if (m_selectSql.isEmpty())
-        m_selectSql = QStringLiteral("select ") + ColumnList() + QStringLiteral(" from ") + m_table.name + KeyWhere() + KeyOrder();
-    // Inside a transaction (an import step's rows) the statement is prepared once.
-    TDBConnection *connection = Connection();
-    QSqlQuery *shared = connection ? connection->TransactionStatement(m_selectSql) : nullptr;
+        m_selectSql = QStringLiteral("select ") + ColumnList() + QStringLiteral(" from ") + m_table.name + KeyWhere()
+            + KeyOrder();
     QSqlQuery own;
-    if (!shared)
-        own = Prepare(m_selectSql);
-    QSqlQuery &query = shared ? *shared : own;
+    QSqlQuery &query = Statement(m_selectSql, own);
     const QVariantList keys = KeyValues();
     for (int i = 0; i < keys.size(); ++i)
         query.bindValue(i, keys.at(i));

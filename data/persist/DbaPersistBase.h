@@ -14,14 +14,13 @@ class TDataSetVirtual;
 
 // How ListCds builds its dataset.
 enum class TListCdsWay {
-    Filled,  // the table object's own dataset, with the declared fields
+    Filled, // the table object's own dataset, with the declared fields
     Virtual, // a new dataset copied from the reader, owned by the caller
 };
 
 // Reads and writes the records of one table. Values always travel as bound
 // parameters; the statement texts are built once per object.
-class TDbaPersistBase
-{
+class TDbaPersistBase {
 public:
     TDbaPersistBase(const TTableDef &table, TListCdsWay listCdsWay);
     virtual ~TDbaPersistBase();
@@ -78,6 +77,9 @@ protected:
     static void RunRead(QSqlQuery &query);
     // A forward-only query prepared with `sql`; TDatabaseError when it cannot be prepared.
     QSqlQuery Prepare(const QString &sql) const;
+    // The read `sql`: inside a transaction the one prepared for it there, so that a read
+    // repeated row after row is prepared once; otherwise `own`, prepared here.
+    QSqlQuery &Statement(const QString &sql, QSqlQuery &own) const;
 
     QString ColumnList(const QString &prefix = QString()) const;
     QString KeyWhere() const;

@@ -235,7 +235,7 @@ private:
         endereco.SetEnderCodigoCidade(column(*m_row, "ENDER_CODIGO_CIDADE").toInt());
         endereco.SetEnderUf(column(*m_row, "ENDER_UF").toString());
         endereco.SetEnderCep(column(*m_row, "ENDER_CEP").toString());
-        if (!rows.Row([&] { return writeChild(enderecos, row.isNew); }))
+        if (!rows.Statement([&] { return writeChild(enderecos, row.isNew); }))
             log(row.label + QStringLiteral(" -> ") + enderecos.MessageError());
         rows.Commit();
     }
@@ -258,7 +258,7 @@ private:
             telefone.SetCodigo(row.codigo);
             telefone.SetDdd(TQvrLibCmmFuncoes::ToOnlyNumberInt(ddd->AsString()));
             telefone.SetTelefone(numero->AsString());
-            if (!rows.Row([&] { return writeChild(telefones, row.isNew); }))
+            if (!rows.Statement([&] { return writeChild(telefones, row.isNew); }))
                 log(row.label + QStringLiteral(" -> ") + telefones.MessageError());
         }
         rows.Commit();

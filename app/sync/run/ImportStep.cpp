@@ -80,7 +80,8 @@ int RunImportStep(const TImportStep &step, TImportContext &context)
                 context.Report.SetStatusText(label + QStringLiteral("  (%1/%2)").arg(i).arg(count));
             continue;
         }
-        const bool written = batch.Row([&] {
+        // Select, then one Insert or Update: a single write.
+        const bool written = batch.Statement([&] {
             const bool found = step.Table->Select(false);
             const bool update = step.UpdateWhen ? step.UpdateWhen(found, record) : found;
             return update ? step.Table->Update() : step.Table->Insert();

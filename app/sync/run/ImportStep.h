@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowBatch.h"
+
 #include <QString>
 
 #include <functional>
@@ -58,7 +60,7 @@ struct TImportContext {
     TDBConnection &Connection;
     TSyncRunReport &Report;
     TSyncLog &Log;
-    int RowsPerTransaction = 250;
+    int RowsPerTransaction = TRowBatch::kRowsPerTransaction;
 };
 
 // Fetches the step's rows and upserts each into its table, row failures logged and

@@ -30,8 +30,18 @@ void TRowBatch::begin()
 
 bool TRowBatch::Row(const std::function<bool()> &write)
 {
+    return run(write, false);
+}
+
+bool TRowBatch::Statement(const std::function<bool()> &write)
+{
+    return run(write, true);
+}
+
+bool TRowBatch::run(const std::function<bool()> &write, bool oneStatement)
+{
     begin();
-    if (!m_connection.StartSavepoint())
+    if (!(oneStatement ? m_connection.StartStatementLevel() : m_connection.StartSavepoint()))
         throw TDatabaseError(m_connection.TransactionError());
     bool done = false;
     try {

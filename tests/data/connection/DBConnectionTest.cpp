@@ -14,8 +14,7 @@
 
 namespace {
 
-class ConnectionFixture : public ::testing::Test
-{
+class ConnectionFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,13 +59,16 @@ TEST_F(ConnectionFixture, NewConnection_HasItsInitialValues)
 
 TEST_F(ConnectionFixture, DefaultEnvironment_OpensRunsTheScriptsAndRecordsTheDate)
 {
-    class CountingProgress : public TUpdateProgress
-    {
+    class CountingProgress : public TUpdateProgress {
     public:
-        explicit CountingProgress(int *statuses) : m_statuses(statuses) {}
-        void SetMaximum(int) override {}
-        void SetPosition(int) override {}
+        explicit CountingProgress(int *statuses)
+            : m_statuses(statuses)
+        {
+        }
+        void SetMaximum(int) override { }
+        void SetPosition(int) override { }
         void SetStatus(const QString &) override { ++*m_statuses; }
+
     private:
         int *m_statuses;
     };
@@ -85,7 +87,8 @@ TEST_F(ConnectionFixture, DefaultEnvironment_OpensRunsTheScriptsAndRecordsTheDat
     TQVROrmClient::Client()->Retrieve(1, stored);
     EXPECT_EQ(stored.DateUpdateDB, today());
 
-    EXPECT_GT(TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")), 10);
+    EXPECT_GT(
+        TDBConnection::GetCMDInt32(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")), 10);
     EXPECT_EQ(TDBConnection::GetCMDStr(QStringLiteral("SELECT '  ação  ' FROM RDB$DATABASE")), QStringLiteral("ação"));
     EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT * FROM NO_SUCH_TABLE")), 0);
     EXPECT_EQ(TDBConnection::GetCMDStr(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE 1 = 0")), QString());
@@ -106,8 +109,8 @@ TEST_F(ConnectionFixture, ExecCMDMain_CommitsOrRollsBack)
             ++rows;
     });
     EXPECT_EQ(rows, 1);
-    EXPECT_THROW(connection->CreateDBXQuery(QStringLiteral("SELECT nope FROM X_TEST"), [](QSqlQuery &, int) {}),
-                 TDatabaseError);
+    EXPECT_THROW(
+        connection->CreateDBXQuery(QStringLiteral("SELECT nope FROM X_TEST"), [](QSqlQuery &, int) {}), TDatabaseError);
 
     connection->StartTransaction();
     EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (8)")));
@@ -153,6 +156,54 @@ TEST_F(ConnectionFixture, Savepoint_UndoesOnlyItsOwnPartAndKeepsTheTransaction)
     EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 101);
 }
 
+TEST_F(ConnectionFixture, StatementLevel_ItsFailedWriteIsUndoneAlone_ASucceededOneOnlyWithTheWhole)
+{
+    connection->SetEnvironmentID(1);
+    ASSERT_TRUE(connection->IsOpen());
+    ASSERT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("CREATE TABLE X_TEST (A INTEGER NOT NULL)")));
+    EXPECT_FALSE(connection->StartStatementLevel()) << "only inside a transaction";
+
+    ASSERT_TRUE(connection->StartTransaction());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (1)")));
+    // Its one write fails: the engine undid it, the transaction goes on.
+    ASSERT_TRUE(connection->StartStatementLevel());
+    EXPECT_FALSE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (NULL)")));
+    EXPECT_TRUE(connection->IsRollbackOnly());
+    EXPECT_FALSE(connection->CommitTransaction()) << "its part failed";
+    EXPECT_FALSE(connection->IsRollbackOnly());
+    ASSERT_TRUE(connection->StartStatementLevel());
+    EXPECT_FALSE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (NULL)")));
+    connection->RollbackTransaction();
+    EXPECT_FALSE(connection->IsRollbackOnly());
+    // Its one write succeeds and is kept.
+    ASSERT_TRUE(connection->StartStatementLevel());
+    EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (10)")));
+    EXPECT_TRUE(connection->CommitTransaction());
+    EXPECT_TRUE(connection->CommitTransaction());
+    EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 11);
+
+    // A write that succeeded and is then to be undone (the part failed after it) has no
+    // savepoint to go back to: the whole transaction is rolled back, never half kept.
+    for (const char *second : { "INSERT INTO X_TEST VALUES (NULL)", "" }) {
+        SCOPED_TRACE(second);
+        ASSERT_TRUE(connection->StartTransaction());
+        EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (100)")));
+        ASSERT_TRUE(connection->StartStatementLevel());
+        EXPECT_TRUE(TDBConnection::ExecCMDMain(QStringLiteral("INSERT INTO X_TEST VALUES (1000)")));
+        if (*second) {
+            EXPECT_FALSE(TDBConnection::ExecCMDMain(QLatin1String(second)));
+            EXPECT_FALSE(connection->CommitTransaction());
+        } else {
+            connection->RollbackTransaction();
+        }
+        EXPECT_TRUE(connection->IsRollbackOnly());
+        EXPECT_FALSE(connection->StartStatementLevel());
+        EXPECT_FALSE(connection->CommitTransaction());
+        EXPECT_FALSE(connection->InTransaction());
+        EXPECT_EQ(TDBConnection::GetCMDInt32(QStringLiteral("SELECT SUM(A) FROM X_TEST")), 11);
+    }
+}
+
 TEST_F(ConnectionFixture, TransactionStatement_IsPreparedOncePerTransaction)
 {
     connection->SetEnvironmentID(1);
@@ -167,7 +218,7 @@ TEST_F(ConnectionFixture, TransactionStatement_IsPreparedOncePerTransaction)
         QSqlQuery *statement = connection->TransactionStatement(insert);
         ASSERT_NE(statement, nullptr);
         EXPECT_EQ(connection->TransactionStatement(insert), statement) << "the same text, the same statement";
-        for (int value : {1, 10}) {
+        for (int value : { 1, 10 }) {
             statement->bindValue(0, value * round);
             EXPECT_TRUE(statement->exec());
         }
@@ -195,7 +246,8 @@ TEST_F(ConnectionFixture, MissingDatabase_ReportsTheDriverMessage)
     connection->SetEnvironmentID(id);
     EXPECT_FALSE(connection->IsOpen());
     EXPECT_TRUE(connection->MessageError().startsWith(QStringLiteral("Falha de Conexão do Banco de Dados!\r\r")));
-    EXPECT_TRUE(connection->MessageError().contains(QLatin1String("NAO_EXISTE.FDB"))) << qPrintable(connection->MessageError());
+    EXPECT_TRUE(connection->MessageError().contains(QLatin1String("NAO_EXISTE.FDB")))
+        << qPrintable(connection->MessageError());
     EXPECT_EQ(connection->PriceTableDefault(), 3);
     EXPECT_FALSE(QFileInfo::exists(env.DB_Database));
 
@@ -217,8 +269,12 @@ TEST_F(ConnectionFixture, FileThatIsNotAFirebirdDatabase_FailsToOpen)
 
 TEST(PriceTableDefault, FirstCodeOfTheList)
 {
-    struct Case { const char *text; int expected; };
-    const Case cases[] = {{"3,5,7", 3}, {"12", 12}, {"", 1}, {"abc", 1}, {"x,5", 1}, {",5", 1}, {"99999999999", 1}};
+    struct Case {
+        const char *text;
+        int expected;
+    };
+    const Case cases[]
+        = { { "3,5,7", 3 }, { "12", 12 }, { "", 1 }, { "abc", 1 }, { "x,5", 1 }, { ",5", 1 }, { "99999999999", 1 } };
     for (const Case &c : cases)
         EXPECT_EQ(TDBConnection::PriceTableDefaultOf(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
@@ -231,8 +287,7 @@ TEST(FirebirdLocks, LockFolder_TableOfCases)
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir runtime;
     const QString fallback = runtime.filePath(QStringLiteral("program/Temp/firebird"));
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray lock;
         QByteArray runtimeDir;
