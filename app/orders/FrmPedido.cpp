@@ -204,6 +204,7 @@ TFrmPedido::TFrmPedido(QWidget *parent)
 
     setupHeaderBoxes();
     setupGrids();
+    setupTabOrder();
     connectControls();
     AdjustToScreen();
     Initialize();
@@ -306,6 +307,20 @@ void TFrmPedido::setupGrids()
     connect(excluir, &QAction::triggered, this, &TFrmPedido::deleteCurrentItem);
     connect(ui->DbgProdutos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { PmnItens->popup(ui->DbgProdutos->viewport()->mapToGlobal(position)); });
+}
+
+void TFrmPedido::setupTabOrder()
+{
+    // The header as the screen reads it, then the products. The approval box, seldom used,
+    // sits before the key field (Shift+Tab from the customer) so the run stays unbroken.
+    const QList<QWidget *> chain = {ui->CbkAguardaAprovacao, EdtPrimaryKey(),   ui->EdtCliente,
+                                    ui->DblFilial,           ui->EdtCondPgto,    ui->EdtTipoCobranca,
+                                    ui->EdtTabelaPreco,      ui->CmbTipoEntrega, ui->EdtEmissao,
+                                    ui->EdtEntrega,          ui->EdtPercDesconto, ui->EdtCodigoProduto,
+                                    ui->EdtQtde,             ui->EdtValorUnitario, ui->DbgProdutos,
+                                    ui->DbgProdutosGrade};
+    for (qsizetype index = 1; index < chain.size(); ++index)
+        setTabOrder(chain.at(index - 1), chain.at(index));
 }
 
 // The grid's highlighted row and the table's current record move together.
@@ -1431,7 +1446,8 @@ void TFrmPedido::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (isEnter(event) && focus == ui->EdtQtde) {
+    // The price, when it may be changed, is typed after the quantity: Enter there stores the line too.
+    if (isEnter(event) && (focus == ui->EdtQtde || (focus == ui->EdtValorUnitario && !m_enteredCode.isEmpty()))) {
         if (!ui->EdtQtde->isReadOnly())
             ConfirmItem(m_itemTag);
         event->accept();

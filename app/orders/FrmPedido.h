@@ -92,6 +92,7 @@ protected:
 private:
     void setupGrids();
     void setupHeaderBoxes();
+    void setupTabOrder();
     void connectControls();
     void headerFocusChanged(QWidget *old, QWidget *now);
     void abortProductEntry(const QString &AMessage);

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kFixture[] = {
@@ -1209,5 +1211,87 @@ TEST_F(OrderForm, LineTypedButNotConfirmed_F2StoresItFirstOrKeepsIt)
               QStringLiteral("BONE/2/19"));
 }
 
+
+// A representative goes through the header with Tab in the order the screen shows it,
+// and back with Shift+Tab; the header leads on to the product code.
+TEST_F(OrderForm, HeaderTabOrder_FollowsTheScreenAndLeadsToTheProducts)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    EXPECT_EQ(focus(), ui()->EdtCliente) << "a new order starts at the customer";
+    fillHeader();
+    const QStringList order = {QStringLiteral("EdtCliente"),     QStringLiteral("DblFilial"),
+                               QStringLiteral("EdtCondPgto"),    QStringLiteral("EdtTipoCobranca"),
+                               QStringLiteral("EdtTabelaPreco"), QStringLiteral("CmbTipoEntrega"),
+                               QStringLiteral("EdtEmissao"),     QStringLiteral("EdtEntrega"),
+                               QStringLiteral("EdtPercDesconto"), QStringLiteral("EdtCodigoProduto")};
+    ui()->EdtCliente->setFocus();
+    QStringList forward = {focus()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+        press(Qt::Key_Tab);
+        forward << focus()->objectName();
+    }
+    EXPECT_EQ(forward, order);
+    QStringList backward = {focus()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        backward << focus()->objectName();
+    }
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, order);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), ui()->CbkAguardaAprovacao) << "the approval box is reached before the customer";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+}
+
+// With the price open to change, Enter in it stores the line as Enter in the quantity does.
+TEST_F(OrderForm, UnitPrice_EnterConfirmsTheLineAndShiftTabGoesBackToTheQuantity)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+    TDbaListConfiguracoes::ReleaseInstance();
+    storeOrder(80);
+    DialogRecorder dialogs;
+    open(80);
+    ui()->EdtCodigoProduto->setFocus();
+    type(QStringLiteral("BONE"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), ui()->EdtValorUnitario);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), ui()->EdtQtde) << "Shift+Tab goes back to the quantity";
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("3"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), ui()->EdtValorUnitario);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("19"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(text(QStringLiteral("select PRODUTO || '/' || cast(QUANTIDADE as integer) || '/' || "
+                                  "cast(VALOR_UNITARIO as integer) from PEDIDOS_ITENS where PEDIDO = 80 and "
+                                  "SEQUENCIA = 2")),
+              QStringLiteral("BONE/3/19"));
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << "ready for the next code";
+    EXPECT_TRUE(ui()->EdtCodigoProduto->text().isEmpty());
+
+    // A price below the limit is refused there, and the line waits to be fixed.
+    type(QStringLiteral("BONE"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), ui()->EdtValorUnitario);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("10"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("O Desconto Máximo Permitido é de 10%")));
+    EXPECT_EQ(ui()->EdtCodigoProduto->text(), QStringLiteral("BONE"));
+    EXPECT_EQ(number(QStringLiteral("select cast(VALOR_UNITARIO as integer) from PEDIDOS_ITENS where PEDIDO = 80 "
+                                    "and SEQUENCIA = 2")),
+              19);
+}
 
 } // namespace
