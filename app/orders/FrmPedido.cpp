@@ -435,6 +435,7 @@ void TFrmPedido::ClearForm()
 {
     SetReadOnlyMode(false);
     TFrmFormBaseCadastro::ClearForm();
+    showHeaderProblem(QString());
     FValorPrecoOrigem = 0;
     m_itemTag = -1;
     ui->CbkAguardaAprovacao->setEnabled(true);
@@ -493,6 +494,7 @@ void TFrmPedido::showTabela()
 void TFrmPedido::RecordSaved(const QString &AKey)
 {
     // The form is empty again: the number tells where the order went.
+    showHeaderProblem(QString());
     SetStatusPanel(7, QStringLiteral("Pedido %1 salvo.").arg(AKey));
 }
 
@@ -616,50 +618,62 @@ void TFrmPedido::LoadStatusEvents()
 
 // ---- Header ------------------------------------------------------------------------
 
-bool TFrmPedido::ValidateHeader(bool ACheckItems)
+TFrmPedido::THeaderProblem TFrmPedido::headerProblem(bool ACheckItems, bool ACheckCliente) const
 {
-    if (FState == TStatePersistent::stEmpty)
-        return true;
+    if (ACheckCliente && FCliente->GetCnpj().isEmpty())
+        return {QStringLiteral("Cliente Não Informado(a)"), TQvrDialogs::Kind::Error, ui->EdtCliente};
     const double descMax = GetConnection() ? GetConnection()->DescMax() : 0;
     const double desconto = round2(ui->EdtPercDesconto->Value());
     // Above 100 % the order would be worth less than nothing, whatever the representative's limit.
     const bool acimaDoMaximo = ui->EdtPercDesconto->Value() > TLimitesPedido::MaxPercDesconto;
-    if (acimaDoMaximo || (desconto > 0 && descMax > 0 && desconto > descMax)) {
-        TQvrDialogs::Warning(this,
-            QStringLiteral("O Desconto Máximo Permitido é de ")
-                + percent(
-                    descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto) : TLimitesPedido::MaxPercDesconto));
-        if (isVisible() && ui->EdtPercDesconto->isEnabled() && ui->PanCabecalho->isEnabled()) {
-            ui->EdtPercDesconto->setFocus();
-            ui->EdtPercDesconto->selectAll();
-        }
-        return false;
+    if (acimaDoMaximo || (desconto > 0 && descMax > 0 && desconto > descMax))
+        return {QStringLiteral("O Desconto Máximo Permitido é de ")
+                    + percent(descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto)
+                                          : TLimitesPedido::MaxPercDesconto),
+                TQvrDialogs::Kind::Warning, ui->EdtPercDesconto};
+    if (FCondicoesPagamento->GetCondPgto() == 0 || FCondicoesPagamento->GetDescricao().isEmpty())
+        return {QStringLiteral("Condições de pagamento") + kNaoInformado, TQvrDialogs::Kind::Error, ui->EdtCondPgto};
+    if (FTipoCobranca->GetTipoCobranca().isEmpty() || FTipoCobranca->GetDescricao().isEmpty())
+        return {QStringLiteral("Tipo de cobrança") + kNaoInformado, TQvrDialogs::Kind::Error, ui->EdtTipoCobranca};
+    if (FTabela->GetTabela() == 0 || FTabela->GetDescricao().isEmpty())
+        return {QStringLiteral("Código tabela") + kNaoInformado, TQvrDialogs::Kind::Error, ui->EdtTabelaPreco};
+    if (ACheckItems && FValidItemsEmpty && m_dmo->CdsPedidoItens()->IsEmpty())
+        return {QStringLiteral("Nenhum Item Informado no Pedido de Venda!"), TQvrDialogs::Kind::Error, nullptr};
+    // A delivery date locked by the configuration is fixed through the emission.
+    QWidget *dateField = ui->EdtEntrega->isEnabled() ? static_cast<QWidget *>(ui->EdtEntrega) : ui->EdtEmissao;
+    if (ui->EdtEntrega->IsEmpty())
+        return {QStringLiteral("Data da Entrega Não Informada"), TQvrDialogs::Kind::Error, dateField};
+    if (ui->EdtEmissao->date() > ui->EdtEntrega->date())
+        return {QStringLiteral("Data da Entrega é Menor que Data de Emissão do Pedido"), TQvrDialogs::Kind::Error,
+                dateField};
+    return {};
+}
+
+bool TFrmPedido::ValidateHeader(bool ACheckItems)
+{
+    if (FState == TStatePersistent::stEmpty)
+        return true;
+    const THeaderProblem problem = headerProblem(ACheckItems, false);
+    if (problem.Text.isEmpty())
+        return true;
+    if (problem.Kind == TQvrDialogs::Kind::Warning)
+        TQvrDialogs::Warning(this, problem.Text);
+    else
+        TQvrDialogs::Error(this, problem.Text);
+    if (problem.Field == ui->EdtPercDesconto && isVisible() && ui->EdtPercDesconto->isEnabled()
+        && ui->PanCabecalho->isEnabled()) {
+        ui->EdtPercDesconto->setFocus();
+        ui->EdtPercDesconto->selectAll();
     }
-    if (FCondicoesPagamento->GetCondPgto() == 0 || FCondicoesPagamento->GetDescricao().isEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Condições de pagamento") + kNaoInformado);
-        return false;
-    }
-    if (FTipoCobranca->GetTipoCobranca().isEmpty() || FTipoCobranca->GetDescricao().isEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Tipo de cobrança") + kNaoInformado);
-        return false;
-    }
-    if (FTabela->GetTabela() == 0 || FTabela->GetDescricao().isEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Código tabela") + kNaoInformado);
-        return false;
-    }
-    if (ACheckItems && FValidItemsEmpty && m_dmo->CdsPedidoItens()->IsEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Nenhum Item Informado no Pedido de Venda!"));
-        return false;
-    }
-    if (ui->EdtEntrega->IsEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Data da Entrega Não Informada"));
-        return false;
-    }
-    if (ui->EdtEmissao->date() > ui->EdtEntrega->date()) {
-        TQvrDialogs::Error(this, QStringLiteral("Data da Entrega é Menor que Data de Emissão do Pedido"));
-        return false;
-    }
-    return true;
+    return false;
+}
+
+void TFrmPedido::showHeaderProblem(const QString &AText)
+{
+    SetStatusPanel(7, AText);
+    if (auto *panel = findChild<QLabel *>(QStringLiteral("StbRodapePanel7")))
+        panel->setStyleSheet(AText.isEmpty() ? QString() : QStringLiteral("color: #C0392B; font-weight: bold;"));
+    m_headerProblemShown = !AText.isEmpty();
 }
 
 bool TFrmPedido::CheckClienteSituacao()
@@ -681,11 +695,18 @@ void TFrmPedido::headerFocusChanged(QWidget *old, QWidget *now)
         return;
     if (FState == TStatePersistent::stEmpty || !ui->PanCabecalho->isEnabled())
         return;
+    // Told beside the other hints, not in a box: a box would swallow the keys already being
+    // typed. The field to fix takes the focus, and with it what is typed next.
     FValidItemsEmpty = false;
-    const bool valid = ValidateHeader(true);
+    const THeaderProblem problem = headerProblem(true, true);
     FValidItemsEmpty = true;
-    if (!valid && !ui->PanCabecalho->isAncestorOf(QApplication::focusWidget()))
-        ui->EdtCliente->setFocus();
+    if (!problem.Text.isEmpty() || m_headerProblemShown)
+        showHeaderProblem(problem.Text);
+    if (problem.Text.isEmpty() || !problem.Field)
+        return;
+    problem.Field->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(problem.Field))
+        edit->selectAll();
 }
 
 // A line entered in the strip but not confirmed yet is stored first, as Enter would store

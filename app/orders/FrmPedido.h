@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrmFormBaseCadastro.h"
+#include "QvrDialogs.h"
 
 #include <functional>
 #include <memory>
@@ -90,6 +91,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The header's first fault, the dialog kind it is told in and the field that fixes it.
+    struct THeaderProblem
+    {
+        QString Text;
+        TQvrDialogs::Kind Kind = TQvrDialogs::Kind::Error;
+        QWidget *Field = nullptr;
+    };
+    // In the order ValidateHeader checks, after the customer when ACheckCliente; no text when none.
+    THeaderProblem headerProblem(bool ACheckItems, bool ACheckCliente) const;
+    // The header's fault in red in the status bar; an empty text takes it away.
+    void showHeaderProblem(const QString &AText);
     void setupGrids();
     void setupHeaderBoxes();
     void setupTabOrder();
@@ -162,4 +174,6 @@ private:
     // The code the entry strip last entered, so leaving it unchanged does not enter it again.
     QString m_enteredCode;
     bool m_enteringProduct = false;
+    // The status bar tells a fault of the header found on leaving it.
+    bool m_headerProblemShown = false;
 };

@@ -341,17 +341,21 @@ TEST_F(OrderForm, HeaderChecks_InOrderWithTheirDialogKinds)
     EXPECT_EQ(dialogs.requests.value(0).kind, TQvrDialogs::Kind::Error);
 
     // Leaving the header without lines is no error about lines.
+    chooseInLookup(ui()->EdtCliente, QStringLiteral("ALFA"));
     ui()->EdtEntrega->setDate(QDate::currentDate());
     ui()->EdtEmissao->setFocus();
     dialogs.requests.clear();
     ui()->EdtCodigoProduto->setFocus();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto);
+    EXPECT_TRUE(form->StatusPanel(7).isEmpty());
 
     ui()->EdtEntrega->Clear();
     ui()->EdtEmissao->setFocus();
     ui()->EdtCodigoProduto->setFocus();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data da Entrega Não Informada")});
-    EXPECT_EQ(focus(), ui()->EdtCliente) << "a header that fails takes the focus back";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << "leaving the header tells without a box";
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Data da Entrega Não Informada"));
+    EXPECT_EQ(focus(), ui()->EdtEntrega) << "a header that fails takes the focus back to the field to fix";
 
     struct Dates
     {
@@ -413,21 +417,26 @@ TEST_F(OrderForm, BlockedCustomerOrNone_TheOrderIsNotSaved)
     const Case cases[] = {
         {"TRAVADO", "Cliente Sem Bloqueado!"},
         {"PARADO", "Cliente Sem Atividade!"},
-        {"", "Cliente Não Informado(a)"},
+        {"", ""},
     };
     DialogRecorder dialogs;
     for (const Case &c : cases) {
         open();
         startNewOrder();
+        dialogs.requests.clear();
         if (*c.cliente)
             chooseInLookup(ui()->EdtCliente, QString::fromLatin1(c.cliente));
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.cliente;
         EXPECT_TRUE(ui()->EdtCliente->text().isEmpty()) << c.cliente;
         chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
         chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
         ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
         dialogs.requests.clear();
-        enterLine(QStringLiteral("CAMISETA"), QStringLiteral("1"));
-        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)}) << c.cliente;
+        // No line is entered without a customer: the header says so on the way to the product.
+        ui()->EdtCodigoProduto->setFocus();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Cliente Não Informado(a)")) << c.cliente;
+        EXPECT_EQ(focus(), ui()->EdtCliente) << c.cliente;
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
         EXPECT_TRUE(itens()->IsEmpty());
@@ -552,7 +561,8 @@ TEST_F(OrderForm, Limits_RefusedSayingTheLimitAndTheLargestOrderIsListed)
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("100,01"));
     press(Qt::Key_Return);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O Desconto Máximo Permitido é de 100%")});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("O Desconto Máximo Permitido é de 100%"));
     EXPECT_EQ(focus(), ui()->EdtPercDesconto);
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("12,50001"));
@@ -689,7 +699,8 @@ TEST_F(OrderForm, HugeDiscount_KeepsTheFocusInTheDiscountAndStoresNothing)
     ui()->EdtPercDesconto->setFocus();
     type(QStringLiteral("100,001"));
     press(Qt::Key_Return); // on to the product code: the header is left
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O Desconto Máximo Permitido é de 10%")});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("O Desconto Máximo Permitido é de 10%"));
     EXPECT_EQ(focus(), ui()->EdtPercDesconto);
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
 }
@@ -1126,14 +1137,15 @@ TEST_F(OrderForm, ColourReferenceWithoutCustomer_SaysWhyTheOrderCannotBeStored)
     chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
     chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
     ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
-    ui()->EdtCodigoProduto->setFocus();
-    type(QStringLiteral("JAQUETA"));
     NextModal colours([](QWidget *dialog) { dialog->close(); }, 1000);
-    press(Qt::Key_Return);
+    ui()->EdtCodigoProduto->setFocus();
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Cliente Não Informado(a)"));
+    EXPECT_EQ(focus(), ui()->EdtCliente) << "no product, colour reference or other, before the customer";
+    // The packing list, which stores the order first, says it with a box.
+    press(Qt::Key_F8);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente Não Informado(a)")});
-    EXPECT_FALSE(colours.seen) << "no colour can be written without the order";
+    EXPECT_FALSE(QTest::qWaitFor([&] { return colours.seen; }, 1200)) << "no colour can be written without the order";
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
-    EXPECT_EQ(focus(), ui()->EdtCodigoProduto);
 }
 
 
@@ -1292,6 +1304,61 @@ TEST_F(OrderForm, UnitPrice_EnterConfirmsTheLineAndShiftTabGoesBackToTheQuantity
     EXPECT_EQ(number(QStringLiteral("select cast(VALOR_UNITARIO as integer) from PEDIDOS_ITENS where PEDIDO = 80 "
                                     "and SEQUENCIA = 2")),
               19);
+}
+
+// Clicking into the product code before the header is complete shows no box: the status bar
+// names the first field missing, which takes the focus and with it the keys typed next.
+TEST_F(OrderForm, ProductClickedBeforeTheHeaderIsComplete_TheMissingFieldTakesFocusAndTheKeys)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    struct Step
+    {
+        const char *message;
+        QWidget *field;
+        std::function<void()> fix;
+    };
+    const Step steps[] = {
+        {"Cliente Não Informado(a)", ui()->EdtCliente,
+         [&] { chooseInLookup(ui()->EdtCliente, QStringLiteral("ALFA")); }},
+        {"Condições de pagamento Não Informado(a) e/ou Não Cadastrado", ui()->EdtCondPgto,
+         [&] { chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30")); }},
+        {"Tipo de cobrança Não Informado(a) e/ou Não Cadastrado", ui()->EdtTipoCobranca,
+         [&] { chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO")); }},
+        // The digits typed right after the click land in the date.
+        {"Data da Entrega Não Informada", ui()->EdtEntrega,
+         [&] {
+             type(QStringLiteral("15032027"));
+             ui()->EdtPercDesconto->setFocus();
+             type(QStringLiteral("12"));
+         }},
+        {"O Desconto Máximo Permitido é de 10%", ui()->EdtPercDesconto,
+         [&] {
+             EXPECT_EQ(ui()->EdtPercDesconto->selectedText(), ui()->EdtPercDesconto->text());
+             type(QStringLiteral("5"));
+         }},
+    };
+    QLabel *panel = form->findChild<QLabel *>(QStringLiteral("StbRodapePanel7"));
+    ASSERT_NE(panel, nullptr);
+    for (const Step &step : steps) {
+        QTest::mouseClick(ui()->EdtCodigoProduto, Qt::LeftButton);
+        EXPECT_EQ(form->StatusPanel(7), QString::fromUtf8(step.message));
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(focus(), step.field) << step.message;
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        step.fix();
+    }
+    EXPECT_EQ(ui()->EdtEntrega->date(), QDate(2027, 3, 15));
+    QTest::mouseClick(ui()->EdtCodigoProduto, Qt::LeftButton);
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << "a complete header lets the focus in";
+    EXPECT_TRUE(form->StatusPanel(7).isEmpty());
+    type(QStringLiteral("CAMISETA"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PRODUTO = 'CAMISETA'")), 1);
 }
 
 } // namespace
