@@ -30,6 +30,7 @@
 #include "FrmPedidoItemGrade.h"
 #include "FrmPedidoItemVariacao.h"
 #include "LimitesPedido.h"
+#include "LookupFieldTyping.h"
 #include "LookupBinding.h"
 #include "MemField.h"
 #include "MemTable.h"
@@ -342,11 +343,27 @@ void TFrmPedido::followCurrentItem(QTableView *grid, TDataSetModel *model)
 
 void TFrmPedido::connectControls()
 {
-    connect(ui->BtnConsultaCliente, &QToolButton::clicked, this, &TFrmPedido::openCustomerLookup);
+    const struct
+    {
+        QLineEdit *field;
+        QToolButton *button;
+        void (TFrmPedido::*open)(const QString &);
+    } lookups[] = {
+        {ui->EdtCliente, ui->BtnConsultaCliente, &TFrmPedido::openCustomerLookup},
+        {ui->EdtCondPgto, ui->BtnConsultaCongPgto, &TFrmPedido::openCondicaoLookup},
+        {ui->EdtTipoCobranca, ui->BtnConsultaTipoCobranca, &TFrmPedido::openTipoCobrancaLookup},
+        {ui->EdtTabelaPreco, ui->BtnConsultaTabelaPreco, &TFrmPedido::openTabelaLookup},
+    };
+    for (const auto &lookup : lookups) {
+        auto *typing = new TLookupFieldTyping(lookup.field, [this, open = lookup.open](const QString &ABusca) {
+            (this->*open)(ABusca);
+        }, this);
+        m_lookupTyping << typing;
+        // "..." searches what was typed, as the pause would have.
+        connect(lookup.button, &QToolButton::clicked, this,
+                [this, typing, open = lookup.open] { (this->*open)(typing->TakeTyped()); });
+    }
     connect(ui->BtnInserirCliente, &QToolButton::clicked, this, &TFrmPedido::openCustomerForm);
-    connect(ui->BtnConsultaCongPgto, &QToolButton::clicked, this, &TFrmPedido::openCondicaoLookup);
-    connect(ui->BtnConsultaTipoCobranca, &QToolButton::clicked, this, &TFrmPedido::openTipoCobrancaLookup);
-    connect(ui->BtnConsultaTabelaPreco, &QToolButton::clicked, this, &TFrmPedido::openTabelaLookup);
     connect(ui->BtnCodigoProduto, &QToolButton::clicked, this, &TFrmPedido::openProductLookup);
     connect(ActRomaneio, &QAction::triggered, this, [this] { PrintPackingList(false); });
     connect(ui->BtnRomaneio, &QPushButton::clicked, ActRomaneio, &QAction::trigger);
@@ -1224,11 +1241,20 @@ void TFrmPedido::changeCurrentItem()
 
 // ---- Lookups -----------------------------------------------------------------------
 
-void TFrmPedido::openCustomerLookup()
+TLookupFieldTyping *TFrmPedido::focusedLookupTyping() const
+{
+    for (TLookupFieldTyping *typing : m_lookupTyping) {
+        if (typing->Field()->hasFocus())
+            return typing;
+    }
+    return nullptr;
+}
+
+void TFrmPedido::openCustomerLookup(const QString &ABusca)
 {
     // A header value chosen with the mouse is a change as much as one chosen with F1.
     MarkUnsaved();
-    TFrmConsultas::FrmClientesConsulta(FCliente.get());
+    TFrmConsultas::FrmClientesConsulta(FCliente.get(), ABusca);
     if (!FCliente->GetRazaoSocial().isEmpty())
         ui->EdtCliente->setText(FCliente->GetRazaoSocial());
     CheckClienteSituacao();
@@ -1248,25 +1274,25 @@ void TFrmPedido::openCustomerForm()
     CheckClienteSituacao();
 }
 
-void TFrmPedido::openCondicaoLookup()
+void TFrmPedido::openCondicaoLookup(const QString &ABusca)
 {
     MarkUnsaved();
-    TFrmConsultas::FrmCondicaoPagamentoConsulta(FCondicoesPagamento.get());
+    TFrmConsultas::FrmCondicaoPagamentoConsulta(FCondicoesPagamento.get(), ABusca);
     ui->EdtCondPgto->setText(FCondicoesPagamento->GetDescricao());
 }
 
-void TFrmPedido::openTipoCobrancaLookup()
+void TFrmPedido::openTipoCobrancaLookup(const QString &ABusca)
 {
     MarkUnsaved();
-    TFrmConsultas::FrmTiposCobrancaConsulta(FTipoCobranca.get());
+    TFrmConsultas::FrmTiposCobrancaConsulta(FTipoCobranca.get(), ABusca);
     ui->EdtTipoCobranca->setText(FTipoCobranca->GetDescricao());
 }
 
-void TFrmPedido::openTabelaLookup()
+void TFrmPedido::openTabelaLookup(const QString &ABusca)
 {
     MarkUnsaved();
     const int before = FTabela->GetTabela();
-    TFrmConsultas::FrmTabelasConsulta(FTabela.get());
+    TFrmConsultas::FrmTabelasConsulta(FTabela.get(), ABusca);
     showTabela();
     if (FTabela->GetTabela() == before || FTabela->GetTabela() <= 0)
         return;
@@ -1302,14 +1328,16 @@ void TFrmPedido::Consult()
 {
     MarkUnsaved();
     QWidget *focus = QApplication::focusWidget();
+    // What was typed in the field is searched at once.
+    const QString busca = focusedLookupTyping() ? focusedLookupTyping()->TakeTyped() : QString();
     if (focus == ui->EdtCliente)
-        openCustomerLookup();
+        openCustomerLookup(busca);
     else if (focus == ui->EdtCondPgto)
-        openCondicaoLookup();
+        openCondicaoLookup(busca);
     else if (focus == ui->EdtTipoCobranca)
-        openTipoCobrancaLookup();
+        openTipoCobrancaLookup(busca);
     else if (focus == ui->EdtTabelaPreco)
-        openTabelaLookup();
+        openTabelaLookup(busca);
     else if (focus == ui->EdtCodigoProduto)
         openProductLookup();
 }
@@ -1428,6 +1456,11 @@ bool TFrmPedido::confirmationBody(int APedido, const QString &AAssinatura, QStri
 void TFrmPedido::keyPressEvent(QKeyEvent *event)
 {
     QWidget *focus = QApplication::focusWidget();
+    TLookupFieldTyping *typing = focusedLookupTyping();
+    if (typing && FState != TStatePersistent::stEmpty && ui->PanCabecalho->isEnabled() && typing->HandleKey(event)) {
+        event->accept();
+        return;
+    }
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_F1 && FState != TStatePersistent::stEmpty) {
         Consult();

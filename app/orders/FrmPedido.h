@@ -25,6 +25,7 @@ class TDbaProdutosTabela;
 class TDbaTabelas;
 class TDbaTipoCobranca;
 class TDmoPedido;
+class TLookupFieldTyping;
 class TObjClientes;
 class TObjCondicoesPagamento;
 class TObjPedidos;
@@ -115,11 +116,14 @@ private:
     QString currentFilialCnpj() const;
     void selectTipoEntrega(int ATipoEntrega);
     void openProductLookup();
-    void openCustomerLookup();
+    // ABusca: what was typed in the field, searched as the lookup opens.
+    void openCustomerLookup(const QString &ABusca);
     void openCustomerForm();
-    void openCondicaoLookup();
-    void openTipoCobrancaLookup();
-    void openTabelaLookup();
+    void openCondicaoLookup(const QString &ABusca);
+    void openTipoCobrancaLookup(const QString &ABusca);
+    void openTabelaLookup(const QString &ABusca);
+    // The typing of the header's lookup field that has the focus; nullptr when none has it.
+    TLookupFieldTyping *focusedLookupTyping() const;
     void showTabela();
     void followCurrentItem(QTableView *grid, TDataSetModel *model);
     void enablePackingList(bool AEnabled);
@@ -136,6 +140,8 @@ private:
     QAction *ActRomaneio;
     QLabel *LabStatus;
     QLabel *LabSincronizado;
+    // Typing in the customer, condition, billing type and price table fields searches their lookups.
+    QList<TLookupFieldTyping *> m_lookupTyping;
 
     std::unique_ptr<TObjClientes> FCliente;
     std::unique_ptr<TObjTipoCobranca> FTipoCobranca;

@@ -1361,4 +1361,82 @@ TEST_F(OrderForm, ProductClickedBeforeTheHeaderIsComplete_TheMissingFieldTakesFo
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PRODUTO = 'CAMISETA'")), 1);
 }
 
+// Typing a code or part of a name in a header lookup field opens its lookup already searched
+// for it, after a pause or at once with Enter; the first Enter there chooses the row shown.
+TEST_F(OrderForm, TypingInALookupField_OpensTheLookupSearchedForWhatWasTyped)
+{
+    struct Case
+    {
+        QLineEdit *field;
+        const char *typed;
+        bool enter; // Enter instead of the pause
+        const char *searched;
+        const char *shown;
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    const Case cases[] = {
+        {ui()->EdtCliente, "alf", false, "ALF", "ALFA MODAS LTDA"},
+        {ui()->EdtCondPgto, "30", true, "30", "30 DIAS"},
+        {ui()->EdtTipoCobranca, "bolx", false, "BOL", "BOLETO"}, // a key taken back with Backspace
+        {ui()->EdtTabelaPreco, "atac", true, "ATAC", "ATACADO"},
+    };
+    for (const Case &c : cases) {
+        c.field->setFocus();
+        ASSERT_EQ(focus(), c.field);
+        QString searched;
+        int rows = -1;
+        NextModal lookup([&](QWidget *dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *busca = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
+            ASSERT_NE(busca, nullptr);
+            searched = busca->text();
+            rows = dialog->findChild<QTableView *>(QStringLiteral("DbgConsultas"))->model()->rowCount();
+            EXPECT_EQ(QApplication::focusWidget(), busca);
+            QTest::keyClick(busca, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the first Enter did not choose";
+                dialog->close();
+            }
+        });
+        type(QString::fromLatin1(c.typed));
+        if (QByteArray(c.typed).endsWith('x'))
+            press(Qt::Key_Backspace);
+        if (!lookup.seen) {
+            EXPECT_EQ(c.field->text(), QString::fromLatin1(c.searched)) << "what is typed shows in the field";
+        }
+        if (c.enter)
+            press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lookup.seen && !QApplication::activeModalWidget(); }, 3000))
+            << c.typed;
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_EQ(searched, QString::fromLatin1(c.searched));
+        EXPECT_EQ(rows, 1) << c.typed;
+        EXPECT_EQ(c.field->text(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+
+    // ESC takes back what was typed and asks nothing; F1 opens the lookup with it.
+    ui()->EdtCliente->setFocus();
+    type(QStringLiteral("zz"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->State(), TStatePersistent::stInsert);
+    EXPECT_FALSE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 700));
+    QString searched;
+    NextModal lookup([&](QWidget *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        searched = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"))->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    });
+    type(QStringLiteral("res"));
+    press(Qt::Key_F1);
+    EXPECT_TRUE(lookup.seen);
+    EXPECT_EQ(searched, QStringLiteral("RES"));
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA")) << "closed without choosing";
+}
+
 } // namespace
