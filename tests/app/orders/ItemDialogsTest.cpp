@@ -275,8 +275,8 @@ TEST_F(ItemDialogs, SizeDialog_StockLimitsOnlyProductsSoldFromStock)
     };
     const Case cases[] = {
         { 0, "Pronta Entrega", "5", "", QString() },
-        { 0, "Pronta Entrega", "6", "", kSemEstoque },
-        { 0, "Pronta Entrega", "1", "1", kSemEstoque },
+        { 0, "Pronta Entrega", "6", "", kSemEstoque + QStringLiteral("\n\nTamanho: 38\nQuantidade: 6 - Estoque: 5") },
+        { 0, "Pronta Entrega", "1", "1", kSemEstoque + QStringLiteral("\n\nTamanho: 40\nQuantidade: 1 - Estoque: 0") },
         { 1, "Pedido", "6", "1", QString() },
         { 2, "Indisponível", "60", "", QString() },
         { 1, "Pedido", "0", "", QStringLiteral("Quantidade não informada!") },
@@ -476,8 +476,9 @@ TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantiti
     const Case cases[] = {
         { "JAQUETA", 0, "", QString() }, // nothing typed: stays open
         { "JAQUETA", 4, "1", QStringLiteral("[ Código: JAQUETA-VM ]\nRecolhida\nStatus: BLOQUEADO") },
-        { "BLUSA", 0, "3", kSemEstoque }, // P has 2
-        { "BLUSA", 1, "2", kSemEstoque }, // M has 1
+        // P has 2, M has 1: the message names the colour and the size short.
+        { "BLUSA", 0, "3", kSemEstoque + QStringLiteral("\n\nCor: Branca (BLUSA-BR)\nTamanho: P\nQuantidade: 3 - Estoque: 2") },
+        { "BLUSA", 1, "2", kSemEstoque + QStringLiteral("\n\nCor: Branca (BLUSA-BR)\nTamanho: M\nQuantidade: 2 - Estoque: 1") },
     };
     DialogRecorder dialogs;
     ASSERT_NO_FATAL_FAILURE(startOrder());
@@ -500,6 +501,21 @@ TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantiti
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
     }
     EXPECT_EQ(itens()->RecordCount(), 0);
+
+    // Each size within its stock, the colour as a whole above its own.
+    exec(QStringLiteral("update PRODUTOS_ESTOQUE set ESTOQUE = 2 where PRODUTO = 'BLUSA-BR' and GRADE = 0"));
+    dialogs.requests.clear();
+    enterProduct(QStringLiteral("BLUSA"), [](QWidget *window) {
+        type(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1"));
+        press(Qt::Key_F2);
+        EXPECT_TRUE(window->isVisible());
+        press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.texts().value(0),
+        kSemEstoque + QStringLiteral("\n\nCor: Branca (BLUSA-BR)\nQuantidade: 3 - Estoque: 2"));
+    exec(QStringLiteral("update PRODUTOS_ESTOQUE set ESTOQUE = 3 where PRODUTO = 'BLUSA-BR' and GRADE = 0"));
 
     // Within the stock both sizes go through.
     enterProduct(QStringLiteral("BLUSA"), [](QWidget *window) {
