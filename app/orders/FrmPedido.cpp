@@ -262,6 +262,12 @@ void TFrmPedido::setupGrids()
         if (column == totalColumn)
             style.Bold = true;
     });
+    const int descricaoColumn = m_itensModel->ColumnOfField(QStringLiteral("DESCRICAO"));
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    m_itensModel->SetTextHook([descricaoColumn, itens](int row, int column, QString &text) {
+        if (column == descricaoColumn)
+            text = TDmoPedido::DescricaoComCor(text, itens->ValueAt(row, QStringLiteral("DESCRICAO_VARIACAO")).toString());
+    });
     ui->DbgProdutos->setModel(m_itensModel);
     const int widths[] = {40, 100, 130, 35, 60, 90, 90, 75, 110, 40};
     FDbgProdutosWidth = 60;
@@ -1144,6 +1150,7 @@ bool TFrmPedido::SaveItem(int ASequencia)
     itens->FieldByName(QStringLiteral("SEQUENCIA"))->SetAsInteger(ASequencia);
     itens->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(code);
     itens->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(ui->EdtDescricaoProduto->text());
+    itens->FieldByName(QStringLiteral("DESCRICAO_VARIACAO"))->SetAsString(FProduto->GetDescricaoVariacao());
     itens->FieldByName(QStringLiteral("UNIDADE"))->SetAsString(ui->EdtUnidadeProduto->text());
     itens->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(quantidade);
     itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);

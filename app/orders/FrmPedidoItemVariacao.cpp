@@ -602,6 +602,8 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AEr
     itens->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(colour);
     itens->FieldByName(QStringLiteral("DESCRICAO"))
         ->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("DescricaoProduto")));
+    itens->FieldByName(QStringLiteral("DESCRICAO_VARIACAO"))
+        ->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("DescricaoVaricao")));
     itens->FieldByName(QStringLiteral("UNIDADE"))->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("UnidadeProduto")));
     itens->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(quantidade);
     itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);

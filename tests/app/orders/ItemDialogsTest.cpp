@@ -658,4 +658,52 @@ TEST_F(ItemDialogs, ColourLine_ShowsItsDeliveryTermAtOnce)
 }
 
 
+// Colours of a reference that share one description are told apart by their colour in the
+// grid, as stored and after the order is opened again; other lines show as they are.
+TEST_F(ItemDialogs, ColourLinesOfOneDescription_TheGridNamesTheirColour)
+{
+    for (const char *sql : {
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, REFERENCIA_BASE, ATIVO, "
+             "GESTOR_ESTOQUE) VALUES ('CALCA', 'CALCA SARJA', 'PC', 'N', 'CALCA', 1, 1, 1)",
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, DESCRICAO_VARIACAO, "
+             "REFERENCIA_BASE, ATIVO, GESTOR_ESTOQUE) VALUES ('CALCA-AZ', 'CALCA SARJA', 'PC', 'N', 'CALCA', 'Azul', "
+             "0, 1, 1)",
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, DESCRICAO_VARIACAO, "
+             "REFERENCIA_BASE, ATIVO, GESTOR_ESTOQUE) VALUES ('CALCA-PT', 'CALCA SARJA', 'PC', 'N', 'CALCA', 'Preta', "
+             "0, 1, 1)",
+             "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CALCA-AZ', 1, '38')",
+             "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CALCA-PT', 1, '38')",
+         })
+        exec(QString::fromUtf8(sql));
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    enterProduct(QStringLiteral("CALCA"), [](QWidget *window) {
+        type(QStringLiteral("2")); // AZ / 38
+        press(Qt::Key_Return); // on to PT / 38
+        type(QStringLiteral("3"));
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    enterProduct(QStringLiteral("TENIS"), [](QWidget *) {
+        type(QStringLiteral("1"));
+        press(Qt::Key_F2);
+    });
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    const QStringList shown = words({ "TENIS CORRIDA", "CALCA SARJA - Preta", "CALCA SARJA - Azul" });
+    QTableView *grid = ui()->DbgProdutos;
+    const int descricao = 2;
+    ASSERT_EQ(grid->model()->headerData(descricao, Qt::Horizontal).toString(), QStringLiteral("Descrição do Produto"));
+    EXPECT_EQ(column(grid, descricao), shown);
+
+    const int pedido = form->PedidoNumber();
+    press(Qt::Key_F2);
+    ASSERT_EQ(form->State(), TStatePersistent::stEmpty);
+    type(QString::number(pedido));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate);
+    EXPECT_EQ(column(grid, descricao), shown) << "the order opened again";
+    EXPECT_EQ(itens()->FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("TENIS CORRIDA"))
+        << "the stored description stays as it is";
+}
+
 } // namespace
