@@ -1,6 +1,7 @@
 #include "FrmPedido.h"
 #include "ui_FrmPedido.h"
 
+#include "AvisoPedidos.h"
 #include "ClienteSituacao.h"
 #include "DAOPedidos.h"
 #include "DAOProdutos.h"
@@ -795,8 +796,10 @@ bool TFrmPedido::SaveRecord()
         SetState(TStatePersistent::stUpdate);
         SetButtons(TStatePersistent::stUpdate);
     }
-    if (saved)
+    if (saved) {
         FStatusPedido = status;
+        TAvisoPedidos::Alterados();
+    }
     if (m_dmo->CdsPedidoItens()->State() == TDataSetState::Insert)
         m_dmo->CdsPedidoItens()->Cancel();
     if (!saved)
@@ -842,6 +845,7 @@ bool TFrmPedido::DeleteRecord()
         FMessageError = transaction.Error();
         return false;
     }
+    TAvisoPedidos::Alterados();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "OrderFormFixture.h"
 #include "DialogRecorder.h"
 #include "DbaListConfiguracoes.h"
+#include "DmoImages.h"
 #include "DmoPedido.h"
 #include "FrmPedido.h"
 #include "FrmPedidoRelatorios.h"
+#include "FrmQuiveroRepresentantes.h"
 #include "MemField.h"
 #include "MemTable.h"
 #include "NextModal.h"
@@ -1437,6 +1439,47 @@ TEST_F(OrderForm, TypingInALookupField_OpensTheLookupSearchedForWhatWasTyped)
     EXPECT_TRUE(lookup.seen);
     EXPECT_EQ(searched, QStringLiteral("RES"));
     EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA")) << "closed without choosing";
+}
+
+// "Pedidos a enviar" in the main window follows each save and deletion of the order window
+// open over it, without waiting for the main window to be active again.
+TEST_F(OrderForm, PedidosAEnviar_FollowsEverySaveAndDeletionWhileTheOrderIsOpen)
+{
+    storeOrder(40);
+    storeOrder(41, 1, 1); // sent already: not counted
+    DialogRecorder dialogs;
+    TdmoImages images;
+    TFrmQuiveroRepresentantes window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *pending = window.findChild<QLabel *>(QStringLiteral("LabPedidosPendentes"));
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 1"));
+
+    open();
+    startNewOrder();
+    fillHeader();
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("1"));
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate) << "the first line stored the order";
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 2"));
+    EXPECT_TRUE(form->isActiveWindow());
+
+    // Waiting for approval, it is not sent: the count goes back down when it is saved.
+    QTest::mouseClick(ui()->CbkAguardaAprovacao, Qt::LeftButton);
+    ASSERT_TRUE(ui()->CbkAguardaAprovacao->isChecked());
+    press(Qt::Key_F2);
+    ASSERT_EQ(form->State(), TStatePersistent::stEmpty);
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 1"));
+
+    type(QStringLiteral("40"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate);
+    press(Qt::Key_F3);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 40")), 0);
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 0"));
+    EXPECT_TRUE(form->isActiveWindow());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Excluir o(a) \"Pedido\"")});
+    form->close();
 }
 
 } // namespace
