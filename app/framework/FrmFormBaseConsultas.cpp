@@ -136,8 +136,10 @@ void TFrmFormBaseConsultas::showEvent(QShowEvent *event)
     m_edtBusca->setText(m_buscaInicial.toUpper());
     m_buscaInicial.clear();
     searchTyped();
-    // Typing goes on after what was typed before the lookup opened.
-    m_edtBusca->end(false);
+    // Typing goes on after what was typed before the lookup opened. Once shown: showing a
+    // dialog selects the text of its focused box again.
+    QMetaObject::invokeMethod(
+        this, [this] { m_edtBusca->end(false); }, Qt::QueuedConnection);
 }
 
 void TFrmFormBaseConsultas::SetLista(std::shared_ptr<TMemTable> ADataSet)

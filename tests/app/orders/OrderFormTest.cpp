@@ -1396,6 +1396,8 @@ TEST_F(OrderForm, TypingInALookupField_OpensTheLookupSearchedForWhatWasTyped)
             searched = busca->text();
             rows = dialog->findChild<QTableView *>(QStringLiteral("DbgConsultas"))->model()->rowCount();
             EXPECT_EQ(QApplication::focusWidget(), busca);
+            EXPECT_TRUE(busca->selectedText().isEmpty()) << "typing on adds to the text";
+            EXPECT_EQ(busca->cursorPosition(), busca->text().size());
             QTest::keyClick(busca, Qt::Key_Return);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "the first Enter did not choose";
