@@ -63,6 +63,13 @@ void TDataSetModel::SetStyleHook(TStyleHook hook)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void TDataSetModel::SetTextHook(TTextHook hook)
+{
+    m_textHook = std::move(hook);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 TMemField *TDataSetModel::FieldOfColumn(int column) const
 {
     if (!m_dataSet || column < 0 || column >= columnCount())
@@ -117,10 +124,14 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     const QVariant value = field ? m_dataSet->ValueAt(index.row(), field->Index()) : QVariant();
 
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
         if (!field || field->DataType() == TFieldType::Boolean)
             return QVariant();
-        return field->FormatValue(value);
+        QString text = field->FormatValue(value);
+        if (m_textHook)
+            m_textHook(index.row(), index.column(), text);
+        return text;
+    }
     case Qt::EditRole:
         if (!field || value.isNull())
             return QVariant();

@@ -39,6 +39,8 @@ public:
     enum TRole { FieldNameRole = Qt::UserRole + 1, EditMaskRole };
     // row and column of the model; the table's values are read with ValueAt(row, ...).
     using TStyleHook = std::function<void(int row, int column, TCellStyle &style)>;
+    // The text a cell shows, from the formatted value; the value itself stays as stored.
+    using TTextHook = std::function<void(int row, int column, QString &text)>;
 
     explicit TDataSetModel(QObject *parent = nullptr);
 
@@ -47,6 +49,7 @@ public:
     // The grid's columns; without any, every field in table order.
     void SetColumns(const QList<TDataSetColumn> &columns);
     void SetStyleHook(TStyleHook hook);
+    void SetTextHook(TTextHook hook);
     TMemField *FieldOfColumn(int column) const;
     int ColumnOfField(const QString &fieldName) const;
 
@@ -69,5 +72,6 @@ private:
     QPointer<TMemTable> m_dataSet;
     QList<TDataSetColumn> m_columns;
     TStyleHook m_styleHook;
+    TTextHook m_textHook;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -12,6 +12,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -125,6 +126,20 @@ void TFrmFormBaseConsultas::ClearForm()
     TFrmFormBase::ClearForm();
     m_edtBusca->selectAll();
     m_edtBusca->setFocus();
+}
+
+void TFrmFormBaseConsultas::showEvent(QShowEvent *event)
+{
+    TFrmFormBase::showEvent(event);
+    if (event->spontaneous() || m_buscaInicial.isEmpty())
+        return;
+    m_edtBusca->setText(m_buscaInicial.toUpper());
+    m_buscaInicial.clear();
+    searchTyped();
+    // Typing goes on after what was typed before the lookup opened. Once shown: showing a
+    // dialog selects the text of its focused box again.
+    QMetaObject::invokeMethod(
+        this, [this] { m_edtBusca->end(false); }, Qt::QueuedConnection);
 }
 
 void TFrmFormBaseConsultas::SetLista(std::shared_ptr<TMemTable> ADataSet)

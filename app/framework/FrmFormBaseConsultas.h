@@ -27,6 +27,8 @@ public:
 
     bool AbreCadastro() const { return FAbreCadastro; }
     void SetAbreCadastro(bool value) { FAbreCadastro = value; }
+    // Text typed before the lookup opened: it opens with the list already searched for it.
+    void SetBuscaInicial(const QString &ATexto) { m_buscaInicial = ATexto; }
 
     virtual void SetLista(std::shared_ptr<TMemTable> ADataSet);
     TMemTable *Lista() const { return FLista.get(); }
@@ -61,6 +63,7 @@ protected:
     void ApplySearchText();
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     std::shared_ptr<TMemTable> FLista;
     int FIndexColumn = -1;
@@ -82,4 +85,5 @@ private:
     TDataSetModel *m_model;
     QAbstractProxyModel *m_titles;
     QString m_searched;
+    QString m_buscaInicial;
 };

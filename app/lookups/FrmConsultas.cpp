@@ -10,32 +10,36 @@
 #include "ObjTabelas.h"
 #include "ObjTipoCobranca.h"
 
-void TFrmConsultas::FrmClientesConsulta(TObjClientes *Obj)
+void TFrmConsultas::FrmClientesConsulta(TObjClientes *Obj, const QString &ABusca)
 {
     TFrmClientesConsulta form;
     form.SetCliente(Obj);
     form.SetAbreCadastro(Obj == nullptr);
+    form.SetBuscaInicial(ABusca);
     form.exec();
 }
 
-void TFrmConsultas::FrmCondicaoPagamentoConsulta(TObjCondicoesPagamento *Obj)
+void TFrmConsultas::FrmCondicaoPagamentoConsulta(TObjCondicoesPagamento *Obj, const QString &ABusca)
 {
     TFrmCondicaoPagamentoConsulta form;
     form.SetCondPgto(Obj);
+    form.SetBuscaInicial(ABusca);
     form.exec();
 }
 
-void TFrmConsultas::FrmTabelasConsulta(TObjTabelas *Obj)
+void TFrmConsultas::FrmTabelasConsulta(TObjTabelas *Obj, const QString &ABusca)
 {
     TFrmTabelasConsulta form;
     form.SetTabela(Obj);
+    form.SetBuscaInicial(ABusca);
     form.exec();
 }
 
-void TFrmConsultas::FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj)
+void TFrmConsultas::FrmTiposCobrancaConsulta(TObjTipoCobranca *Obj, const QString &ABusca)
 {
     TFrmTiposCobrancaConsulta form;
     form.SetTipoCobranca(Obj);
+    form.SetBuscaInicial(ABusca);
     form.exec();
 }
 

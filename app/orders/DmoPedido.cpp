@@ -82,6 +82,7 @@ void TDmoPedido::defineItens()
     m_itens->AddField(QStringLiteral("TIPO_ENTREGA_ITEM"), TFieldType::Integer);
     m_itens->AddField(QStringLiteral("TEITEM_DESCRICAO"), TFieldType::String, 120);
     m_itens->AddField(QStringLiteral("TEITEM_DIAS_ENTREGA"), TFieldType::Integer);
+    m_itens->AddField(QStringLiteral("DESCRICAO_VARIACAO"), TFieldType::String, 120);
 
     auto total = [](TMemField &field) {
         TMemTable *table = field.Table();
@@ -133,6 +134,14 @@ void TDmoPedido::RecreateItemTables()
     m_grades->SetAggregatesActive(true);
     m_grades->SetIndexFieldNames(GetIdxCdsPedidoItemGrades());
     m_grades->SetMasterSource(m_itens, GetIdxCdsPedidoItemGrades());
+}
+
+QString TDmoPedido::DescricaoComCor(const QString &ADescricao, const QString &ACor)
+{
+    const QString cor = ACor.trimmed();
+    if (cor.isEmpty() || ADescricao.contains(cor, Qt::CaseInsensitive))
+        return ADescricao;
+    return ADescricao + QStringLiteral(" - ") + cor;
 }
 
 bool TDmoPedido::IsCdsPedidoItensInsertOrEdit() const

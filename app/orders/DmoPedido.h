@@ -34,6 +34,9 @@ public:
     // The surcharge of the sizes shown (those of the current item); 0 when none.
     double GetCdsPedidoItemGradesTotalAcrescimo() const;
     static QString GetIdxCdsPedidoItemGrades();
+    // A line's description with its colour, so lines of one reference are told apart; as it
+    // is when there is no colour or the description names it already.
+    static QString DescricaoComCor(const QString &ADescricao, const QString &ACor);
 
     static QString IndexSequenciaDesc() { return QStringLiteral("CdsPedidoItensSEQUENCIADesc"); }
 

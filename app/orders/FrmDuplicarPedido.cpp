@@ -1,5 +1,6 @@
 #include "FrmDuplicarPedido.h"
 
+#include "AvisoPedidos.h"
 #include "ClienteSituacao.h"
 #include "DataSetModel.h"
 #include "DatabaseError.h"
@@ -187,6 +188,7 @@ void TFrmDuplicarPedido::gerar()
             clientes->Edit();
             clientes->SetCurrentValue(2, novo);
             clientes->Post();
+            TAvisoPedidos::Alterados();
         }
         QCoreApplication::processEvents();
     }

@@ -1,6 +1,7 @@
 #include "FrmPedido.h"
 #include "ui_FrmPedido.h"
 
+#include "AvisoPedidos.h"
 #include "ClienteSituacao.h"
 #include "DAOPedidos.h"
 #include "DAOProdutos.h"
@@ -30,6 +31,7 @@
 #include "FrmPedidoItemGrade.h"
 #include "FrmPedidoItemVariacao.h"
 #include "LimitesPedido.h"
+#include "LookupFieldTyping.h"
 #include "LookupBinding.h"
 #include "MemField.h"
 #include "MemTable.h"
@@ -204,6 +206,7 @@ TFrmPedido::TFrmPedido(QWidget *parent)
 
     setupHeaderBoxes();
     setupGrids();
+    setupTabOrder();
     connectControls();
     AdjustToScreen();
     Initialize();
@@ -260,6 +263,12 @@ void TFrmPedido::setupGrids()
         if (column == totalColumn)
             style.Bold = true;
     });
+    const int descricaoColumn = m_itensModel->ColumnOfField(QStringLiteral("DESCRICAO"));
+    TMemTable *itens = m_dmo->CdsPedidoItens();
+    m_itensModel->SetTextHook([descricaoColumn, itens](int row, int column, QString &text) {
+        if (column == descricaoColumn)
+            text = TDmoPedido::DescricaoComCor(text, itens->ValueAt(row, QStringLiteral("DESCRICAO_VARIACAO")).toString());
+    });
     ui->DbgProdutos->setModel(m_itensModel);
     const int widths[] = {40, 100, 130, 35, 60, 90, 90, 75, 110, 40};
     FDbgProdutosWidth = 60;
@@ -310,6 +319,20 @@ void TFrmPedido::setupGrids()
             [this](const QPoint &position) { PmnItens->popup(ui->DbgProdutos->viewport()->mapToGlobal(position)); });
 }
 
+void TFrmPedido::setupTabOrder()
+{
+    // The header as the screen reads it, then the products. The approval box, seldom used,
+    // sits before the key field (Shift+Tab from the customer) so the run stays unbroken.
+    const QList<QWidget *> chain = {ui->CbkAguardaAprovacao, EdtPrimaryKey(),   ui->EdtCliente,
+                                    ui->DblFilial,           ui->EdtCondPgto,    ui->EdtTipoCobranca,
+                                    ui->EdtTabelaPreco,      ui->CmbTipoEntrega, ui->EdtEmissao,
+                                    ui->EdtEntrega,          ui->EdtPercDesconto, ui->EdtCodigoProduto,
+                                    ui->EdtQtde,             ui->EdtValorUnitario, ui->DbgProdutos,
+                                    ui->DbgProdutosGrade};
+    for (qsizetype index = 1; index < chain.size(); ++index)
+        setTabOrder(chain.at(index - 1), chain.at(index));
+}
+
 // The grid's highlighted row and the table's current record move together.
 void TFrmPedido::followCurrentItem(QTableView *grid, TDataSetModel *model)
 {
@@ -329,11 +352,27 @@ void TFrmPedido::followCurrentItem(QTableView *grid, TDataSetModel *model)
 
 void TFrmPedido::connectControls()
 {
-    connect(ui->BtnConsultaCliente, &QToolButton::clicked, this, &TFrmPedido::openCustomerLookup);
+    const struct
+    {
+        QLineEdit *field;
+        QToolButton *button;
+        void (TFrmPedido::*open)(const QString &);
+    } lookups[] = {
+        {ui->EdtCliente, ui->BtnConsultaCliente, &TFrmPedido::openCustomerLookup},
+        {ui->EdtCondPgto, ui->BtnConsultaCongPgto, &TFrmPedido::openCondicaoLookup},
+        {ui->EdtTipoCobranca, ui->BtnConsultaTipoCobranca, &TFrmPedido::openTipoCobrancaLookup},
+        {ui->EdtTabelaPreco, ui->BtnConsultaTabelaPreco, &TFrmPedido::openTabelaLookup},
+    };
+    for (const auto &lookup : lookups) {
+        auto *typing = new TLookupFieldTyping(lookup.field, [this, open = lookup.open](const QString &ABusca) {
+            (this->*open)(ABusca);
+        }, this);
+        m_lookupTyping << typing;
+        // "..." searches what was typed, as the pause would have.
+        connect(lookup.button, &QToolButton::clicked, this,
+                [this, typing, open = lookup.open] { (this->*open)(typing->TakeTyped()); });
+    }
     connect(ui->BtnInserirCliente, &QToolButton::clicked, this, &TFrmPedido::openCustomerForm);
-    connect(ui->BtnConsultaCongPgto, &QToolButton::clicked, this, &TFrmPedido::openCondicaoLookup);
-    connect(ui->BtnConsultaTipoCobranca, &QToolButton::clicked, this, &TFrmPedido::openTipoCobrancaLookup);
-    connect(ui->BtnConsultaTabelaPreco, &QToolButton::clicked, this, &TFrmPedido::openTabelaLookup);
     connect(ui->BtnCodigoProduto, &QToolButton::clicked, this, &TFrmPedido::openProductLookup);
     connect(ActRomaneio, &QAction::triggered, this, [this] { PrintPackingList(false); });
     connect(ui->BtnRomaneio, &QPushButton::clicked, ActRomaneio, &QAction::trigger);
@@ -425,6 +464,7 @@ void TFrmPedido::ClearForm()
 {
     SetReadOnlyMode(false);
     TFrmFormBaseCadastro::ClearForm();
+    showHeaderProblem(QString());
     FValorPrecoOrigem = 0;
     m_itemTag = -1;
     ui->CbkAguardaAprovacao->setEnabled(true);
@@ -483,6 +523,7 @@ void TFrmPedido::showTabela()
 void TFrmPedido::RecordSaved(const QString &AKey)
 {
     // The form is empty again: the number tells where the order went.
+    showHeaderProblem(QString());
     SetStatusPanel(7, QStringLiteral("Pedido %1 salvo.").arg(AKey));
 }
 
@@ -606,50 +647,62 @@ void TFrmPedido::LoadStatusEvents()
 
 // ---- Header ------------------------------------------------------------------------
 
-bool TFrmPedido::ValidateHeader(bool ACheckItems)
+TFrmPedido::THeaderProblem TFrmPedido::headerProblem(bool ACheckItems, bool ACheckCliente) const
 {
-    if (FState == TStatePersistent::stEmpty)
-        return true;
+    if (ACheckCliente && FCliente->GetCnpj().isEmpty())
+        return {QStringLiteral("Cliente Não Informado(a)"), TQvrDialogs::Kind::Error, ui->EdtCliente};
     const double descMax = GetConnection() ? GetConnection()->DescMax() : 0;
     const double desconto = round2(ui->EdtPercDesconto->Value());
     // Above 100 % the order would be worth less than nothing, whatever the representative's limit.
     const bool acimaDoMaximo = ui->EdtPercDesconto->Value() > TLimitesPedido::MaxPercDesconto;
-    if (acimaDoMaximo || (desconto > 0 && descMax > 0 && desconto > descMax)) {
-        TQvrDialogs::Warning(this,
-            QStringLiteral("O Desconto Máximo Permitido é de ")
-                + percent(
-                    descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto) : TLimitesPedido::MaxPercDesconto));
-        if (isVisible() && ui->EdtPercDesconto->isEnabled() && ui->PanCabecalho->isEnabled()) {
-            ui->EdtPercDesconto->setFocus();
-            ui->EdtPercDesconto->selectAll();
-        }
-        return false;
+    if (acimaDoMaximo || (desconto > 0 && descMax > 0 && desconto > descMax))
+        return {QStringLiteral("O Desconto Máximo Permitido é de ")
+                    + percent(descMax > 0 ? qMin(descMax, TLimitesPedido::MaxPercDesconto)
+                                          : TLimitesPedido::MaxPercDesconto),
+                TQvrDialogs::Kind::Warning, ui->EdtPercDesconto};
+    if (FCondicoesPagamento->GetCondPgto() == 0 || FCondicoesPagamento->GetDescricao().isEmpty())
+        return {QStringLiteral("Condições de pagamento") + kNaoInformado, TQvrDialogs::Kind::Error, ui->EdtCondPgto};
+    if (FTipoCobranca->GetTipoCobranca().isEmpty() || FTipoCobranca->GetDescricao().isEmpty())
+        return {QStringLiteral("Tipo de cobrança") + kNaoInformado, TQvrDialogs::Kind::Error, ui->EdtTipoCobranca};
+    if (FTabela->GetTabela() == 0 || FTabela->GetDescricao().isEmpty())
+        return {QStringLiteral("Código tabela") + kNaoInformado, TQvrDialogs::Kind::Error, ui->EdtTabelaPreco};
+    if (ACheckItems && FValidItemsEmpty && m_dmo->CdsPedidoItens()->IsEmpty())
+        return {QStringLiteral("Nenhum Item Informado no Pedido de Venda!"), TQvrDialogs::Kind::Error, nullptr};
+    // A delivery date locked by the configuration is fixed through the emission.
+    QWidget *dateField = ui->EdtEntrega->isEnabled() ? static_cast<QWidget *>(ui->EdtEntrega) : ui->EdtEmissao;
+    if (ui->EdtEntrega->IsEmpty())
+        return {QStringLiteral("Data da Entrega Não Informada"), TQvrDialogs::Kind::Error, dateField};
+    if (ui->EdtEmissao->date() > ui->EdtEntrega->date())
+        return {QStringLiteral("Data da Entrega é Menor que Data de Emissão do Pedido"), TQvrDialogs::Kind::Error,
+                dateField};
+    return {};
+}
+
+bool TFrmPedido::ValidateHeader(bool ACheckItems)
+{
+    if (FState == TStatePersistent::stEmpty)
+        return true;
+    const THeaderProblem problem = headerProblem(ACheckItems, false);
+    if (problem.Text.isEmpty())
+        return true;
+    if (problem.Kind == TQvrDialogs::Kind::Warning)
+        TQvrDialogs::Warning(this, problem.Text);
+    else
+        TQvrDialogs::Error(this, problem.Text);
+    if (problem.Field == ui->EdtPercDesconto && isVisible() && ui->EdtPercDesconto->isEnabled()
+        && ui->PanCabecalho->isEnabled()) {
+        ui->EdtPercDesconto->setFocus();
+        ui->EdtPercDesconto->selectAll();
     }
-    if (FCondicoesPagamento->GetCondPgto() == 0 || FCondicoesPagamento->GetDescricao().isEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Condições de pagamento") + kNaoInformado);
-        return false;
-    }
-    if (FTipoCobranca->GetTipoCobranca().isEmpty() || FTipoCobranca->GetDescricao().isEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Tipo de cobrança") + kNaoInformado);
-        return false;
-    }
-    if (FTabela->GetTabela() == 0 || FTabela->GetDescricao().isEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Código tabela") + kNaoInformado);
-        return false;
-    }
-    if (ACheckItems && FValidItemsEmpty && m_dmo->CdsPedidoItens()->IsEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Nenhum Item Informado no Pedido de Venda!"));
-        return false;
-    }
-    if (ui->EdtEntrega->IsEmpty()) {
-        TQvrDialogs::Error(this, QStringLiteral("Data da Entrega Não Informada"));
-        return false;
-    }
-    if (ui->EdtEmissao->date() > ui->EdtEntrega->date()) {
-        TQvrDialogs::Error(this, QStringLiteral("Data da Entrega é Menor que Data de Emissão do Pedido"));
-        return false;
-    }
-    return true;
+    return false;
+}
+
+void TFrmPedido::showHeaderProblem(const QString &AText)
+{
+    SetStatusPanel(7, AText);
+    if (auto *panel = findChild<QLabel *>(QStringLiteral("StbRodapePanel7")))
+        panel->setStyleSheet(AText.isEmpty() ? QString() : QStringLiteral("color: #C0392B; font-weight: bold;"));
+    m_headerProblemShown = !AText.isEmpty();
 }
 
 bool TFrmPedido::CheckClienteSituacao()
@@ -671,11 +724,18 @@ void TFrmPedido::headerFocusChanged(QWidget *old, QWidget *now)
         return;
     if (FState == TStatePersistent::stEmpty || !ui->PanCabecalho->isEnabled())
         return;
+    // Told beside the other hints, not in a box: a box would swallow the keys already being
+    // typed. The field to fix takes the focus, and with it what is typed next.
     FValidItemsEmpty = false;
-    const bool valid = ValidateHeader(true);
+    const THeaderProblem problem = headerProblem(true, true);
     FValidItemsEmpty = true;
-    if (!valid && !ui->PanCabecalho->isAncestorOf(QApplication::focusWidget()))
-        ui->EdtCliente->setFocus();
+    if (!problem.Text.isEmpty() || m_headerProblemShown)
+        showHeaderProblem(problem.Text);
+    if (problem.Text.isEmpty() || !problem.Field)
+        return;
+    problem.Field->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(problem.Field))
+        edit->selectAll();
 }
 
 // A line entered in the strip but not confirmed yet is stored first, as Enter would store
@@ -741,8 +801,10 @@ bool TFrmPedido::SaveRecord()
         SetState(TStatePersistent::stUpdate);
         SetButtons(TStatePersistent::stUpdate);
     }
-    if (saved)
+    if (saved) {
         FStatusPedido = status;
+        TAvisoPedidos::Alterados();
+    }
     if (m_dmo->CdsPedidoItens()->State() == TDataSetState::Insert)
         m_dmo->CdsPedidoItens()->Cancel();
     if (!saved)
@@ -788,6 +850,7 @@ bool TFrmPedido::DeleteRecord()
         FMessageError = transaction.Error();
         return false;
     }
+    TAvisoPedidos::Alterados();
     return true;
 }
 
@@ -1096,6 +1159,7 @@ bool TFrmPedido::SaveItem(int ASequencia)
     itens->FieldByName(QStringLiteral("SEQUENCIA"))->SetAsInteger(ASequencia);
     itens->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(code);
     itens->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(ui->EdtDescricaoProduto->text());
+    itens->FieldByName(QStringLiteral("DESCRICAO_VARIACAO"))->SetAsString(FProduto->GetDescricaoVariacao());
     itens->FieldByName(QStringLiteral("UNIDADE"))->SetAsString(ui->EdtUnidadeProduto->text());
     itens->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(quantidade);
     itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);
@@ -1193,11 +1257,20 @@ void TFrmPedido::changeCurrentItem()
 
 // ---- Lookups -----------------------------------------------------------------------
 
-void TFrmPedido::openCustomerLookup()
+TLookupFieldTyping *TFrmPedido::focusedLookupTyping() const
+{
+    for (TLookupFieldTyping *typing : m_lookupTyping) {
+        if (typing->Field()->hasFocus())
+            return typing;
+    }
+    return nullptr;
+}
+
+void TFrmPedido::openCustomerLookup(const QString &ABusca)
 {
     // A header value chosen with the mouse is a change as much as one chosen with F1.
     MarkUnsaved();
-    TFrmConsultas::FrmClientesConsulta(FCliente.get());
+    TFrmConsultas::FrmClientesConsulta(FCliente.get(), ABusca);
     if (!FCliente->GetRazaoSocial().isEmpty())
         ui->EdtCliente->setText(FCliente->GetRazaoSocial());
     CheckClienteSituacao();
@@ -1217,25 +1290,25 @@ void TFrmPedido::openCustomerForm()
     CheckClienteSituacao();
 }
 
-void TFrmPedido::openCondicaoLookup()
+void TFrmPedido::openCondicaoLookup(const QString &ABusca)
 {
     MarkUnsaved();
-    TFrmConsultas::FrmCondicaoPagamentoConsulta(FCondicoesPagamento.get());
+    TFrmConsultas::FrmCondicaoPagamentoConsulta(FCondicoesPagamento.get(), ABusca);
     ui->EdtCondPgto->setText(FCondicoesPagamento->GetDescricao());
 }
 
-void TFrmPedido::openTipoCobrancaLookup()
+void TFrmPedido::openTipoCobrancaLookup(const QString &ABusca)
 {
     MarkUnsaved();
-    TFrmConsultas::FrmTiposCobrancaConsulta(FTipoCobranca.get());
+    TFrmConsultas::FrmTiposCobrancaConsulta(FTipoCobranca.get(), ABusca);
     ui->EdtTipoCobranca->setText(FTipoCobranca->GetDescricao());
 }
 
-void TFrmPedido::openTabelaLookup()
+void TFrmPedido::openTabelaLookup(const QString &ABusca)
 {
     MarkUnsaved();
     const int before = FTabela->GetTabela();
-    TFrmConsultas::FrmTabelasConsulta(FTabela.get());
+    TFrmConsultas::FrmTabelasConsulta(FTabela.get(), ABusca);
     showTabela();
     if (FTabela->GetTabela() == before || FTabela->GetTabela() <= 0)
         return;
@@ -1271,14 +1344,16 @@ void TFrmPedido::Consult()
 {
     MarkUnsaved();
     QWidget *focus = QApplication::focusWidget();
+    // What was typed in the field is searched at once.
+    const QString busca = focusedLookupTyping() ? focusedLookupTyping()->TakeTyped() : QString();
     if (focus == ui->EdtCliente)
-        openCustomerLookup();
+        openCustomerLookup(busca);
     else if (focus == ui->EdtCondPgto)
-        openCondicaoLookup();
+        openCondicaoLookup(busca);
     else if (focus == ui->EdtTipoCobranca)
-        openTipoCobrancaLookup();
+        openTipoCobrancaLookup(busca);
     else if (focus == ui->EdtTabelaPreco)
-        openTabelaLookup();
+        openTabelaLookup(busca);
     else if (focus == ui->EdtCodigoProduto)
         openProductLookup();
 }
@@ -1397,6 +1472,11 @@ bool TFrmPedido::confirmationBody(int APedido, const QString &AAssinatura, QStri
 void TFrmPedido::keyPressEvent(QKeyEvent *event)
 {
     QWidget *focus = QApplication::focusWidget();
+    TLookupFieldTyping *typing = focusedLookupTyping();
+    if (typing && FState != TStatePersistent::stEmpty && ui->PanCabecalho->isEnabled() && typing->HandleKey(event)) {
+        event->accept();
+        return;
+    }
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_F1 && FState != TStatePersistent::stEmpty) {
         Consult();
@@ -1436,7 +1516,8 @@ void TFrmPedido::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (isEnter(event) && focus == ui->EdtQtde) {
+    // The price, when it may be changed, is typed after the quantity: Enter there stores the line too.
+    if (isEnter(event) && (focus == ui->EdtQtde || (focus == ui->EdtValorUnitario && !m_enteredCode.isEmpty()))) {
         if (!ui->EdtQtde->isReadOnly())
             ConfirmItem(m_itemTag);
         event->accept();

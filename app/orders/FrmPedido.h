@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrmFormBaseCadastro.h"
+#include "QvrDialogs.h"
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ class TDbaProdutosTabela;
 class TDbaTabelas;
 class TDbaTipoCobranca;
 class TDmoPedido;
+class TLookupFieldTyping;
 class TObjClientes;
 class TObjCondicoesPagamento;
 class TObjPedidos;
@@ -90,8 +92,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The header's first fault, the dialog kind it is told in and the field that fixes it.
+    struct THeaderProblem
+    {
+        QString Text;
+        TQvrDialogs::Kind Kind = TQvrDialogs::Kind::Error;
+        QWidget *Field = nullptr;
+    };
+    // In the order ValidateHeader checks, after the customer when ACheckCliente; no text when none.
+    THeaderProblem headerProblem(bool ACheckItems, bool ACheckCliente) const;
+    // The header's fault in red in the status bar; an empty text takes it away.
+    void showHeaderProblem(const QString &AText);
     void setupGrids();
     void setupHeaderBoxes();
+    void setupTabOrder();
     void connectControls();
     void headerFocusChanged(QWidget *old, QWidget *now);
     void abortProductEntry(const QString &AMessage);
@@ -102,11 +116,14 @@ private:
     QString currentFilialCnpj() const;
     void selectTipoEntrega(int ATipoEntrega);
     void openProductLookup();
-    void openCustomerLookup();
+    // ABusca: what was typed in the field, searched as the lookup opens.
+    void openCustomerLookup(const QString &ABusca);
     void openCustomerForm();
-    void openCondicaoLookup();
-    void openTipoCobrancaLookup();
-    void openTabelaLookup();
+    void openCondicaoLookup(const QString &ABusca);
+    void openTipoCobrancaLookup(const QString &ABusca);
+    void openTabelaLookup(const QString &ABusca);
+    // The typing of the header's lookup field that has the focus; nullptr when none has it.
+    TLookupFieldTyping *focusedLookupTyping() const;
     void showTabela();
     void followCurrentItem(QTableView *grid, TDataSetModel *model);
     void enablePackingList(bool AEnabled);
@@ -123,6 +140,8 @@ private:
     QAction *ActRomaneio;
     QLabel *LabStatus;
     QLabel *LabSincronizado;
+    // Typing in the customer, condition, billing type and price table fields searches their lookups.
+    QList<TLookupFieldTyping *> m_lookupTyping;
 
     std::unique_ptr<TObjClientes> FCliente;
     std::unique_ptr<TObjTipoCobranca> FTipoCobranca;
@@ -161,4 +180,6 @@ private:
     // The code the entry strip last entered, so leaving it unchanged does not enter it again.
     QString m_enteredCode;
     bool m_enteringProduct = false;
+    // The status bar tells a fault of the header found on leaving it.
+    bool m_headerProblemShown = false;
 };

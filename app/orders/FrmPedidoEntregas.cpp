@@ -1,5 +1,6 @@
 #include "FrmPedidoEntregas.h"
 
+#include "AvisoPedidos.h"
 #include "DAOPedidos.h"
 #include "DataSetModel.h"
 #include "DbaListPedidos.h"
@@ -527,6 +528,7 @@ void TFrmPedidoEntregas::ConfirmarEntregas()
             break;
         }
         setValue(FDMemEntregas, row, QStringLiteral("PedidoGerado"), novo);
+        TAvisoPedidos::Alterados();
     }
     ShowStatus(QString());
     if (concluido && gerou) {

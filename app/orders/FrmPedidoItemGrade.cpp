@@ -5,6 +5,7 @@
 #include "DbaListPedidos.h"
 #include "DisplayFormat.h"
 #include "DmoPedido.h"
+#include "EstoqueIndisponivel.h"
 #include "LimitesPedido.h"
 #include "MemField.h"
 #include "MemTable.h"
@@ -209,9 +210,11 @@ void TFrmPedidoItemGrade::Confirm()
     if (FGerenciaEstoque == 0) {
         for (int row = 0; row < FDMItems->RecordCount(); ++row) {
             const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
-            if (quantidade > 0 && quantidade > FDMItems->ValueAt(row, kEstoque).toDouble()) {
-                TQvrDialogs::Information(
-                    this, QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!"));
+            const double estoque = FDMItems->ValueAt(row, kEstoque).toDouble();
+            if (quantidade > 0 && quantidade > estoque) {
+                TQvrDialogs::Information(this, TEstoqueIndisponivel::Mensagem(
+                                                   QString(), FDMItems->ValueAt(row, QStringLiteral("TAMANHO")).toString(),
+                                                   quantidade, estoque));
                 FDMItems->MoveTo(row);
                 m_editor->FocusQuantity();
                 return;

@@ -11,6 +11,7 @@
 #include "DbaTransaction.h"
 #include "DisplayFormat.h"
 #include "DmoPedido.h"
+#include "EstoqueIndisponivel.h"
 #include "LimitesPedido.h"
 #include "MemField.h"
 #include "MemTable.h"
@@ -40,7 +41,6 @@ const QString kEstoque = QStringLiteral("Estoque");
 const QString kTamanho = QStringLiteral("Tamanho");
 const QString kAcrescimo = QStringLiteral("ValorAcrescimo");
 const QString kMoney = QStringLiteral("###,###,##0.00");
-const QString kSemEstoque = QStringLiteral("Estoque Indisponível! Verifique a Quantidade Informada!");
 
 QTableView *newGrid(QWidget *parent, const QString &name, TDataSetModel *model)
 {
@@ -452,16 +452,26 @@ bool TfrmPedidoItemVariacao::checkStock()
         const double quantidade = FDMItems->ValueAt(row, kQuantidade).toDouble();
         if (quantidade <= 0)
             continue;
-        bool over = quantidade > FDMItems->ValueAt(row, kEstoque).toDouble();
+        // The colour by its name, with its code: colours of one reference often differ only there.
+        const QString nome = FDMItems->ValueAt(row, QStringLiteral("DescricaoVaricao")).toString().trimmed();
+        const QString codigo = FDMItems->ValueAt(row, kItemID).toString();
+        const QString cor = nome.isEmpty() ? codigo : nome + QStringLiteral(" (") + codigo + QLatin1Char(')');
+        QString message;
+        if (quantidade > FDMItems->ValueAt(row, kEstoque).toDouble())
+            message = TEstoqueIndisponivel::Mensagem(cor, QString(), quantidade,
+                                                     FDMItems->ValueAt(row, kEstoque).toDouble());
         FDMItems->MoveTo(row);
-        for (int size = 0; !over && size < FDMItemsVar->RecordCount(); ++size) {
+        for (int size = 0; message.isEmpty() && size < FDMItemsVar->RecordCount(); ++size) {
             const double sizeQuantidade = FDMItemsVar->ValueAt(size, kQuantidade).toDouble();
-            over = sizeQuantidade > 0 && sizeQuantidade > FDMItemsVar->ValueAt(size, kEstoque).toDouble();
-            if (over)
+            const double sizeEstoque = FDMItemsVar->ValueAt(size, kEstoque).toDouble();
+            if (sizeQuantidade > 0 && sizeQuantidade > sizeEstoque) {
                 FDMItemsVar->MoveTo(size);
+                message = TEstoqueIndisponivel::Mensagem(cor, FDMItemsVar->ValueAt(size, kTamanho).toString(),
+                                                         sizeQuantidade, sizeEstoque);
+            }
         }
-        if (over) {
-            TQvrDialogs::Information(this, kSemEstoque);
+        if (!message.isEmpty()) {
+            TQvrDialogs::Information(this, message);
             m_editor->FocusQuantity();
             return false;
         }
@@ -598,6 +608,8 @@ bool TfrmPedidoItemVariacao::writeColour(int ARow, int &ASequencia, QString &AEr
     itens->FieldByName(QStringLiteral("PRODUTO"))->SetAsString(colour);
     itens->FieldByName(QStringLiteral("DESCRICAO"))
         ->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("DescricaoProduto")));
+    itens->FieldByName(QStringLiteral("DESCRICAO_VARIACAO"))
+        ->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("DescricaoVaricao")));
     itens->FieldByName(QStringLiteral("UNIDADE"))->SetValue(FDMItems->ValueAt(ARow, QStringLiteral("UnidadeProduto")));
     itens->FieldByName(QStringLiteral("QUANTIDADE"))->SetAsFloat(quantidade);
     itens->FieldByName(QStringLiteral("VALOR_UNITARIO"))->SetAsFloat(unitario);

@@ -1,6 +1,7 @@
 #include "FrmQuiveroRepresentantes.h"
 #include "ui_FrmQuiveroRepresentantes.h"
 
+#include "AvisoPedidos.h"
 #include "DBConnection.h"
 #include "DbaListPedidos.h"
 #include "DisplayFormat.h"
@@ -71,6 +72,9 @@ TFrmQuiveroRepresentantes::TFrmQuiveroRepresentantes(QWidget *parent)
     ui->Label1->setText(TQvrSettings::Text(TQvrSettings::CompanyLine));
     ui->Image1->setPixmap(TdmoImages::CompanyLogo(QSize(90, 24)));
     buildMenu();
+    // An order saved or deleted behind an open order window changes the count at once.
+    connect(TAvisoPedidos::Instance(), &TAvisoPedidos::PedidosAlterados, this,
+            &TFrmQuiveroRepresentantes::showPendingOrders);
     // The bar is as wide as its longest caption, with room for a scroll bar on a low screen.
     ui->ScrBarraLateral->setFixedWidth(
         qMax(ui->CtbBarraLateral->minimumWidth(), ui->CtbBarraLateral->sizeHint().width())
@@ -132,14 +136,20 @@ void TFrmQuiveroRepresentantes::RefreshHeader()
     const TDBConnection *connection = TDBConnection::Instance();
     ui->LabEnvironmentName->setText(connection ? connection->DisplayName() : QString());
     ui->LabUserName->setText(connection ? connection->UserName() : QString());
-    // What a representative asks before leaving a customer.
-    const int pending = connection && connection->IsOpen() ? TDbaListPedidos::GetExportarPedidoCount() : 0;
-    ui->LabPedidosPendentes->setText(QStringLiteral("Pedidos a enviar: %1").arg(pending));
+    showPendingOrders();
     const double lastSync = connection ? connection->DateLastSync() : 0;
     ui->LabUltimaSincronizacao->setText(
         lastSync > 0 ? QStringLiteral("Última sincronização: ")
                 + TDisplayFormat::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), lastSync)
                      : QStringLiteral("Nenhuma sincronização"));
+}
+
+void TFrmQuiveroRepresentantes::showPendingOrders()
+{
+    // What a representative asks before leaving a customer.
+    const TDBConnection *connection = TDBConnection::Instance();
+    const int pending = connection && connection->IsOpen() ? TDbaListPedidos::GetExportarPedidoCount() : 0;
+    ui->LabPedidosPendentes->setText(QStringLiteral("Pedidos a enviar: %1").arg(pending));
 }
 
 void TFrmQuiveroRepresentantes::changeEvent(QEvent *event)

@@ -33,6 +33,8 @@ protected:
 
 private:
     void buildMenu();
+    // "Pedidos a enviar": the orders not sent yet, those awaiting approval left out.
+    void showPendingOrders();
 
     std::unique_ptr<Ui::TFrmQuiveroRepresentantes> ui;
 };

@@ -400,7 +400,10 @@ std::unique_ptr<QSqlQuery> TDbaListPedidos::GetPedidosItens(int Pedido)
     for (const QString &column : columns)
         add(column + QLatin1Char(','));
     // A product without a delivery term reads 0 days.
-    add(SqlCoalesce(QStringLiteral("TEITEM_DIAS_ENTREGA"), QStringLiteral("0")));
+    add(SqlCoalesce(QStringLiteral("TEITEM_DIAS_ENTREGA"), QStringLiteral("0")) + QLatin1Char(','));
+    // The colour, which tells apart lines of one reference.
+    add(QStringLiteral("(select PRV.DESCRICAO_VARIACAO from PRODUTOS PRV where PRV.PRODUTO = VWS_PEDIDOS_ITENS.PRODUTO)"
+                       " as DESCRICAO_VARIACAO"));
     add(QStringLiteral("from VWS_PEDIDOS_ITENS"));
     add(QStringLiteral("where PEDIDO = ?"), Pedido);
     add(QStringLiteral("order by"));

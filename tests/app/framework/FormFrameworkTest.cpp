@@ -518,6 +518,9 @@ TEST(DateEdit, TypedDigitsFillDayMonthAndYear_AlsoInAnEmptyField)
         {QDate(), "24122026", QDate(2026, 12, 24)},
         {QDate(2026, 3, 5), "01022027", QDate(2027, 2, 1)},
         {QDate(2026, 3, 5), "", QDate(2026, 3, 5)},
+        // A day the month shown does not have.
+        {QDate(2027, 2, 10), "30032027", QDate(2027, 3, 30)},
+        {QDate(2026, 3, 5), "15", QDate(2026, 3, 15)},
     };
     QWidget window;
     auto *before = new QLineEdit(&window);
@@ -539,5 +542,33 @@ TEST(DateEdit, TypedDigitsFillDayMonthAndYear_AlsoInAnEmptyField)
         ASSERT_EQ(QApplication::focusWidget(), date);
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
         EXPECT_EQ(date->date(), c.expected) << c.typed;
+    }
+}
+
+TEST(DateEdit, TabAndShiftTab_LeaveTheFieldFromAnyPartOfTheDate)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *date = new TQvrDateEdit(&window);
+    auto *after = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(date);
+    layout->addWidget(after);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const QDateTimeEdit::Section section :
+         {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        date->setSelectedSection(section);
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after) << section;
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), date) << section;
+        date->setSelectedSection(section);
+        QTest::keyClick(date, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before) << section;
     }
 }

@@ -275,8 +275,8 @@ TEST_F(ItemDialogs, SizeDialog_StockLimitsOnlyProductsSoldFromStock)
     };
     const Case cases[] = {
         { 0, "Pronta Entrega", "5", "", QString() },
-        { 0, "Pronta Entrega", "6", "", kSemEstoque },
-        { 0, "Pronta Entrega", "1", "1", kSemEstoque },
+        { 0, "Pronta Entrega", "6", "", kSemEstoque + QStringLiteral("\n\nTamanho: 38\nQuantidade: 6 - Estoque: 5") },
+        { 0, "Pronta Entrega", "1", "1", kSemEstoque + QStringLiteral("\n\nTamanho: 40\nQuantidade: 1 - Estoque: 0") },
         { 1, "Pedido", "6", "1", QString() },
         { 2, "Indisponível", "60", "", QString() },
         { 1, "Pedido", "0", "", QStringLiteral("Quantidade não informada!") },
@@ -476,8 +476,9 @@ TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantiti
     const Case cases[] = {
         { "JAQUETA", 0, "", QString() }, // nothing typed: stays open
         { "JAQUETA", 4, "1", QStringLiteral("[ Código: JAQUETA-VM ]\nRecolhida\nStatus: BLOQUEADO") },
-        { "BLUSA", 0, "3", kSemEstoque }, // P has 2
-        { "BLUSA", 1, "2", kSemEstoque }, // M has 1
+        // P has 2, M has 1: the message names the colour and the size short.
+        { "BLUSA", 0, "3", kSemEstoque + QStringLiteral("\n\nCor: Branca (BLUSA-BR)\nTamanho: P\nQuantidade: 3 - Estoque: 2") },
+        { "BLUSA", 1, "2", kSemEstoque + QStringLiteral("\n\nCor: Branca (BLUSA-BR)\nTamanho: M\nQuantidade: 2 - Estoque: 1") },
     };
     DialogRecorder dialogs;
     ASSERT_NO_FATAL_FAILURE(startOrder());
@@ -500,6 +501,21 @@ TEST_F(ItemDialogs, ColourDialog_StopsAtABlockingNoticeAtStockAndWithoutQuantiti
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
     }
     EXPECT_EQ(itens()->RecordCount(), 0);
+
+    // Each size within its stock, the colour as a whole above its own.
+    exec(QStringLiteral("update PRODUTOS_ESTOQUE set ESTOQUE = 2 where PRODUTO = 'BLUSA-BR' and GRADE = 0"));
+    dialogs.requests.clear();
+    enterProduct(QStringLiteral("BLUSA"), [](QWidget *window) {
+        type(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1"));
+        press(Qt::Key_F2);
+        EXPECT_TRUE(window->isVisible());
+        press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.texts().value(0),
+        kSemEstoque + QStringLiteral("\n\nCor: Branca (BLUSA-BR)\nQuantidade: 3 - Estoque: 2"));
+    exec(QStringLiteral("update PRODUTOS_ESTOQUE set ESTOQUE = 3 where PRODUTO = 'BLUSA-BR' and GRADE = 0"));
 
     // Within the stock both sizes go through.
     enterProduct(QStringLiteral("BLUSA"), [](QWidget *window) {
@@ -641,5 +657,53 @@ TEST_F(ItemDialogs, ColourLine_ShowsItsDeliveryTermAtOnce)
     EXPECT_TRUE(ui()->EdtEntregas->toPlainText().contains(QStringLiteral("PROGRAMADO")));
 }
 
+
+// Colours of a reference that share one description are told apart by their colour in the
+// grid, as stored and after the order is opened again; other lines show as they are.
+TEST_F(ItemDialogs, ColourLinesOfOneDescription_TheGridNamesTheirColour)
+{
+    for (const char *sql : {
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, REFERENCIA_BASE, ATIVO, "
+             "GESTOR_ESTOQUE) VALUES ('CALCA', 'CALCA SARJA', 'PC', 'N', 'CALCA', 1, 1, 1)",
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, DESCRICAO_VARIACAO, "
+             "REFERENCIA_BASE, ATIVO, GESTOR_ESTOQUE) VALUES ('CALCA-AZ', 'CALCA SARJA', 'PC', 'N', 'CALCA', 'Azul', "
+             "0, 1, 1)",
+             "INSERT INTO PRODUTOS (PRODUTO, DESCRICAO, UNIDADE, GRADE, REFERENCIA, DESCRICAO_VARIACAO, "
+             "REFERENCIA_BASE, ATIVO, GESTOR_ESTOQUE) VALUES ('CALCA-PT', 'CALCA SARJA', 'PC', 'N', 'CALCA', 'Preta', "
+             "0, 1, 1)",
+             "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CALCA-AZ', 1, '38')",
+             "INSERT INTO PRODUTOS_GRADES (PRODUTO, GRADE, TAMANHO) VALUES ('CALCA-PT', 1, '38')",
+         })
+        exec(QString::fromUtf8(sql));
+    DialogRecorder dialogs;
+    ASSERT_NO_FATAL_FAILURE(startOrder());
+    enterProduct(QStringLiteral("CALCA"), [](QWidget *window) {
+        type(QStringLiteral("2")); // AZ / 38
+        press(Qt::Key_Return); // on to PT / 38
+        type(QStringLiteral("3"));
+        press(Qt::Key_F2);
+        EXPECT_FALSE(window->isVisible());
+    });
+    enterProduct(QStringLiteral("TENIS"), [](QWidget *) {
+        type(QStringLiteral("1"));
+        press(Qt::Key_F2);
+    });
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    const QStringList shown = words({ "TENIS CORRIDA", "CALCA SARJA - Preta", "CALCA SARJA - Azul" });
+    QTableView *grid = ui()->DbgProdutos;
+    const int descricao = 2;
+    ASSERT_EQ(grid->model()->headerData(descricao, Qt::Horizontal).toString(), QStringLiteral("Descrição do Produto"));
+    EXPECT_EQ(column(grid, descricao), shown);
+
+    const int pedido = form->PedidoNumber();
+    press(Qt::Key_F2);
+    ASSERT_EQ(form->State(), TStatePersistent::stEmpty);
+    type(QString::number(pedido));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate);
+    EXPECT_EQ(column(grid, descricao), shown) << "the order opened again";
+    EXPECT_EQ(itens()->FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("TENIS CORRIDA"))
+        << "the stored description stays as it is";
+}
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "OrderFormFixture.h"
 #include "DialogRecorder.h"
 #include "DbaListConfiguracoes.h"
+#include "DmoImages.h"
 #include "DmoPedido.h"
 #include "FrmPedido.h"
 #include "FrmPedidoRelatorios.h"
+#include "FrmQuiveroRepresentantes.h"
 #include "MemField.h"
 #include "MemTable.h"
 #include "NextModal.h"
@@ -26,6 +28,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -339,17 +343,21 @@ TEST_F(OrderForm, HeaderChecks_InOrderWithTheirDialogKinds)
     EXPECT_EQ(dialogs.requests.value(0).kind, TQvrDialogs::Kind::Error);
 
     // Leaving the header without lines is no error about lines.
+    chooseInLookup(ui()->EdtCliente, QStringLiteral("ALFA"));
     ui()->EdtEntrega->setDate(QDate::currentDate());
     ui()->EdtEmissao->setFocus();
     dialogs.requests.clear();
     ui()->EdtCodigoProduto->setFocus();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto);
+    EXPECT_TRUE(form->StatusPanel(7).isEmpty());
 
     ui()->EdtEntrega->Clear();
     ui()->EdtEmissao->setFocus();
     ui()->EdtCodigoProduto->setFocus();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data da Entrega Não Informada")});
-    EXPECT_EQ(focus(), ui()->EdtCliente) << "a header that fails takes the focus back";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << "leaving the header tells without a box";
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Data da Entrega Não Informada"));
+    EXPECT_EQ(focus(), ui()->EdtEntrega) << "a header that fails takes the focus back to the field to fix";
 
     struct Dates
     {
@@ -411,21 +419,26 @@ TEST_F(OrderForm, BlockedCustomerOrNone_TheOrderIsNotSaved)
     const Case cases[] = {
         {"TRAVADO", "Cliente Sem Bloqueado!"},
         {"PARADO", "Cliente Sem Atividade!"},
-        {"", "Cliente Não Informado(a)"},
+        {"", ""},
     };
     DialogRecorder dialogs;
     for (const Case &c : cases) {
         open();
         startNewOrder();
+        dialogs.requests.clear();
         if (*c.cliente)
             chooseInLookup(ui()->EdtCliente, QString::fromLatin1(c.cliente));
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message)) << c.cliente;
         EXPECT_TRUE(ui()->EdtCliente->text().isEmpty()) << c.cliente;
         chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
         chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
         ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
         dialogs.requests.clear();
-        enterLine(QStringLiteral("CAMISETA"), QStringLiteral("1"));
-        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)}) << c.cliente;
+        // No line is entered without a customer: the header says so on the way to the product.
+        ui()->EdtCodigoProduto->setFocus();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Cliente Não Informado(a)")) << c.cliente;
+        EXPECT_EQ(focus(), ui()->EdtCliente) << c.cliente;
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
         EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS")), 0);
         EXPECT_TRUE(itens()->IsEmpty());
@@ -550,7 +563,8 @@ TEST_F(OrderForm, Limits_RefusedSayingTheLimitAndTheLargestOrderIsListed)
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("100,01"));
     press(Qt::Key_Return);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O Desconto Máximo Permitido é de 100%")});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("O Desconto Máximo Permitido é de 100%"));
     EXPECT_EQ(focus(), ui()->EdtPercDesconto);
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("12,50001"));
@@ -687,7 +701,8 @@ TEST_F(OrderForm, HugeDiscount_KeepsTheFocusInTheDiscountAndStoresNothing)
     ui()->EdtPercDesconto->setFocus();
     type(QStringLiteral("100,001"));
     press(Qt::Key_Return); // on to the product code: the header is left
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O Desconto Máximo Permitido é de 10%")});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("O Desconto Máximo Permitido é de 10%"));
     EXPECT_EQ(focus(), ui()->EdtPercDesconto);
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
 }
@@ -1124,14 +1139,15 @@ TEST_F(OrderForm, ColourReferenceWithoutCustomer_SaysWhyTheOrderCannotBeStored)
     chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30"));
     chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO"));
     ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
-    ui()->EdtCodigoProduto->setFocus();
-    type(QStringLiteral("JAQUETA"));
     NextModal colours([](QWidget *dialog) { dialog->close(); }, 1000);
-    press(Qt::Key_Return);
+    ui()->EdtCodigoProduto->setFocus();
+    EXPECT_EQ(form->StatusPanel(7), QStringLiteral("Cliente Não Informado(a)"));
+    EXPECT_EQ(focus(), ui()->EdtCliente) << "no product, colour reference or other, before the customer";
+    // The packing list, which stores the order first, says it with a box.
+    press(Qt::Key_F8);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente Não Informado(a)")});
-    EXPECT_FALSE(colours.seen) << "no colour can be written without the order";
+    EXPECT_FALSE(QTest::qWaitFor([&] { return colours.seen; }, 1200)) << "no colour can be written without the order";
     EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS")), 0);
-    EXPECT_EQ(focus(), ui()->EdtCodigoProduto);
 }
 
 
@@ -1209,5 +1225,263 @@ TEST_F(OrderForm, LineTypedButNotConfirmed_F2StoresItFirstOrKeepsIt)
               QStringLiteral("BONE/2/19"));
 }
 
+
+// A representative goes through the header with Tab in the order the screen shows it,
+// and back with Shift+Tab; the header leads on to the product code.
+TEST_F(OrderForm, HeaderTabOrder_FollowsTheScreenAndLeadsToTheProducts)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    EXPECT_EQ(focus(), ui()->EdtCliente) << "a new order starts at the customer";
+    fillHeader();
+    const QStringList order = {QStringLiteral("EdtCliente"),     QStringLiteral("DblFilial"),
+                               QStringLiteral("EdtCondPgto"),    QStringLiteral("EdtTipoCobranca"),
+                               QStringLiteral("EdtTabelaPreco"), QStringLiteral("CmbTipoEntrega"),
+                               QStringLiteral("EdtEmissao"),     QStringLiteral("EdtEntrega"),
+                               QStringLiteral("EdtPercDesconto"), QStringLiteral("EdtCodigoProduto")};
+    ui()->EdtCliente->setFocus();
+    QStringList forward = {focus()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+        press(Qt::Key_Tab);
+        forward << focus()->objectName();
+    }
+    EXPECT_EQ(forward, order);
+    QStringList backward = {focus()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        backward << focus()->objectName();
+    }
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, order);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), ui()->CbkAguardaAprovacao) << "the approval box is reached before the customer";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+}
+
+// With the price open to change, Enter in it stores the line as Enter in the quantity does.
+TEST_F(OrderForm, UnitPrice_EnterConfirmsTheLineAndShiftTabGoesBackToTheQuantity)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+    TDbaListConfiguracoes::ReleaseInstance();
+    storeOrder(80);
+    DialogRecorder dialogs;
+    open(80);
+    ui()->EdtCodigoProduto->setFocus();
+    type(QStringLiteral("BONE"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), ui()->EdtValorUnitario);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), ui()->EdtQtde) << "Shift+Tab goes back to the quantity";
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("3"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), ui()->EdtValorUnitario);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("19"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(text(QStringLiteral("select PRODUTO || '/' || cast(QUANTIDADE as integer) || '/' || "
+                                  "cast(VALOR_UNITARIO as integer) from PEDIDOS_ITENS where PEDIDO = 80 and "
+                                  "SEQUENCIA = 2")),
+              QStringLiteral("BONE/3/19"));
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << "ready for the next code";
+    EXPECT_TRUE(ui()->EdtCodigoProduto->text().isEmpty());
+
+    // A price below the limit is refused there, and the line waits to be fixed.
+    type(QStringLiteral("BONE"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), ui()->EdtValorUnitario);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("10"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("O Desconto Máximo Permitido é de 10%")));
+    EXPECT_EQ(ui()->EdtCodigoProduto->text(), QStringLiteral("BONE"));
+    EXPECT_EQ(number(QStringLiteral("select cast(VALOR_UNITARIO as integer) from PEDIDOS_ITENS where PEDIDO = 80 "
+                                    "and SEQUENCIA = 2")),
+              19);
+}
+
+// Clicking into the product code before the header is complete shows no box: the status bar
+// names the first field missing, which takes the focus and with it the keys typed next.
+TEST_F(OrderForm, ProductClickedBeforeTheHeaderIsComplete_TheMissingFieldTakesFocusAndTheKeys)
+{
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    struct Step
+    {
+        const char *message;
+        QWidget *field;
+        std::function<void()> fix;
+    };
+    const Step steps[] = {
+        {"Cliente Não Informado(a)", ui()->EdtCliente,
+         [&] { chooseInLookup(ui()->EdtCliente, QStringLiteral("ALFA")); }},
+        {"Condições de pagamento Não Informado(a) e/ou Não Cadastrado", ui()->EdtCondPgto,
+         [&] { chooseInLookup(ui()->EdtCondPgto, QStringLiteral("30")); }},
+        {"Tipo de cobrança Não Informado(a) e/ou Não Cadastrado", ui()->EdtTipoCobranca,
+         [&] { chooseInLookup(ui()->EdtTipoCobranca, QStringLiteral("BOLETO")); }},
+        // The digits typed right after the click land in the date.
+        {"Data da Entrega Não Informada", ui()->EdtEntrega,
+         [&] {
+             type(QStringLiteral("15032027"));
+             ui()->EdtPercDesconto->setFocus();
+             type(QStringLiteral("12"));
+         }},
+        {"O Desconto Máximo Permitido é de 10%", ui()->EdtPercDesconto,
+         [&] {
+             EXPECT_EQ(ui()->EdtPercDesconto->selectedText(), ui()->EdtPercDesconto->text());
+             type(QStringLiteral("5"));
+         }},
+    };
+    QLabel *panel = form->findChild<QLabel *>(QStringLiteral("StbRodapePanel7"));
+    ASSERT_NE(panel, nullptr);
+    for (const Step &step : steps) {
+        QTest::mouseClick(ui()->EdtCodigoProduto, Qt::LeftButton);
+        EXPECT_EQ(form->StatusPanel(7), QString::fromUtf8(step.message));
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(focus(), step.field) << step.message;
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+        step.fix();
+    }
+    EXPECT_EQ(ui()->EdtEntrega->date(), QDate(2027, 3, 15));
+    QTest::mouseClick(ui()->EdtCodigoProduto, Qt::LeftButton);
+    EXPECT_EQ(focus(), ui()->EdtCodigoProduto) << "a complete header lets the focus in";
+    EXPECT_TRUE(form->StatusPanel(7).isEmpty());
+    type(QStringLiteral("CAMISETA"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), ui()->EdtQtde);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS_ITENS where PRODUTO = 'CAMISETA'")), 1);
+}
+
+// Typing a code or part of a name in a header lookup field opens its lookup already searched
+// for it, after a pause or at once with Enter; the first Enter there chooses the row shown.
+TEST_F(OrderForm, TypingInALookupField_OpensTheLookupSearchedForWhatWasTyped)
+{
+    struct Case
+    {
+        QLineEdit *field;
+        const char *typed;
+        bool enter; // Enter instead of the pause
+        const char *searched;
+        const char *shown;
+    };
+    DialogRecorder dialogs;
+    open();
+    startNewOrder();
+    const Case cases[] = {
+        {ui()->EdtCliente, "alf", false, "ALF", "ALFA MODAS LTDA"},
+        {ui()->EdtCondPgto, "30", true, "30", "30 DIAS"},
+        {ui()->EdtTipoCobranca, "bolx", false, "BOL", "BOLETO"}, // a key taken back with Backspace
+        {ui()->EdtTabelaPreco, "atac", true, "ATAC", "ATACADO"},
+    };
+    for (const Case &c : cases) {
+        c.field->setFocus();
+        ASSERT_EQ(focus(), c.field);
+        QString searched;
+        int rows = -1;
+        NextModal lookup([&](QWidget *dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *busca = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"));
+            ASSERT_NE(busca, nullptr);
+            searched = busca->text();
+            rows = dialog->findChild<QTableView *>(QStringLiteral("DbgConsultas"))->model()->rowCount();
+            EXPECT_EQ(QApplication::focusWidget(), busca);
+            EXPECT_TRUE(busca->selectedText().isEmpty()) << "typing on adds to the text";
+            EXPECT_EQ(busca->cursorPosition(), busca->text().size());
+            QTest::keyClick(busca, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the first Enter did not choose";
+                dialog->close();
+            }
+        });
+        type(QString::fromLatin1(c.typed));
+        if (QByteArray(c.typed).endsWith('x'))
+            press(Qt::Key_Backspace);
+        if (!lookup.seen) {
+            EXPECT_EQ(c.field->text(), QString::fromLatin1(c.searched)) << "what is typed shows in the field";
+        }
+        if (c.enter)
+            press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lookup.seen && !QApplication::activeModalWidget(); }, 3000))
+            << c.typed;
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_EQ(searched, QString::fromLatin1(c.searched));
+        EXPECT_EQ(rows, 1) << c.typed;
+        EXPECT_EQ(c.field->text(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+
+    // ESC takes back what was typed and asks nothing; F1 opens the lookup with it.
+    ui()->EdtCliente->setFocus();
+    type(QStringLiteral("zz"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(form->State(), TStatePersistent::stInsert);
+    EXPECT_FALSE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 700));
+    QString searched;
+    NextModal lookup([&](QWidget *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        searched = dialog->findChild<QLineEdit *>(QStringLiteral("EdtBusca"))->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    });
+    type(QStringLiteral("res"));
+    press(Qt::Key_F1);
+    EXPECT_TRUE(lookup.seen);
+    EXPECT_EQ(searched, QStringLiteral("RES"));
+    EXPECT_EQ(ui()->EdtCliente->text(), QStringLiteral("ALFA MODAS LTDA")) << "closed without choosing";
+}
+
+// "Pedidos a enviar" in the main window follows each save and deletion of the order window
+// open over it, without waiting for the main window to be active again.
+TEST_F(OrderForm, PedidosAEnviar_FollowsEverySaveAndDeletionWhileTheOrderIsOpen)
+{
+    storeOrder(40);
+    storeOrder(41, 1, 1); // sent already: not counted
+    DialogRecorder dialogs;
+    TdmoImages images;
+    TFrmQuiveroRepresentantes window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *pending = window.findChild<QLabel *>(QStringLiteral("LabPedidosPendentes"));
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 1"));
+
+    open();
+    startNewOrder();
+    fillHeader();
+    enterLine(QStringLiteral("CAMISETA"), QStringLiteral("1"));
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate) << "the first line stored the order";
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 2"));
+    EXPECT_TRUE(form->isActiveWindow());
+
+    // Waiting for approval, it is not sent: the count goes back down when it is saved.
+    QTest::mouseClick(ui()->CbkAguardaAprovacao, Qt::LeftButton);
+    ASSERT_TRUE(ui()->CbkAguardaAprovacao->isChecked());
+    press(Qt::Key_F2);
+    ASSERT_EQ(form->State(), TStatePersistent::stEmpty);
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 1"));
+
+    type(QStringLiteral("40"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form->State(), TStatePersistent::stUpdate);
+    press(Qt::Key_F3);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from PEDIDOS where PEDIDO = 40")), 0);
+    EXPECT_EQ(pending->text(), QStringLiteral("Pedidos a enviar: 0"));
+    EXPECT_TRUE(form->isActiveWindow());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Excluir o(a) \"Pedido\"")});
+    form->close();
+}
 
 } // namespace

@@ -280,6 +280,7 @@ TEST_F(OrderQueries, Items_ComeInSequenceWithSizesAndDeliveryDays)
     EXPECT_DOUBLE_EQ(items->FieldByName(QStringLiteral("TOTAL_ACRESCIMO"))->AsFloat(), 2.0);
     EXPECT_EQ(items->FieldByName(QStringLiteral("FOTO_PRODUTO"))->AsBytes(), kFotoAzul);
     EXPECT_EQ(items->FieldByName(QStringLiteral("TEITEM_DIAS_ENTREGA"))->AsInteger(), 5);
+    EXPECT_EQ(items->FieldByName(QStringLiteral("DESCRICAO_VARIACAO"))->AsString(), QStringLiteral("Azul"));
     items->Last();
     EXPECT_EQ(items->FieldByName(QStringLiteral("SEQUENCIA"))->AsInteger(), 3);
     // Trousers have no delivery term: 0 days rather than nothing.

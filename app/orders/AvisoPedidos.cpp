@@ -1,0 +1,12 @@
+#include "AvisoPedidos.h"
+
+TAvisoPedidos *TAvisoPedidos::Instance()
+{
+    static TAvisoPedidos instance;
+    return &instance;
+}
+
+void TAvisoPedidos::Alterados()
+{
+    Q_EMIT Instance()->PedidosAlterados();
+}
