@@ -1,22 +1,16 @@
 #include "ArgumentRecorder.h"
 
+#include "StandInScript.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 void ArgumentRecorder::Install(const QString &AProgram, const QString &ARecordFile)
 {
-    // NUL-separated so arguments with blanks or line breaks come back intact;
-    // written to a side file and renamed so the reader never sees half a record.
-    const QString script = QStringLiteral("#!/bin/sh\n"
-                                          "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; pwd; } > '%1.tmp'\n"
-                                          "mv '%1.tmp' '%1'\n")
-                               .arg(ARecordFile);
-    QFile file(AProgram);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(script.toUtf8());
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // NUL-separated so arguments with blanks or line breaks come back intact.
+    WriteStandInScript(AProgram,
+        QStringLiteral("{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; pwd; }"), ARecordFile);
 }
 
 std::optional<ArgumentRecorder::Record> ArgumentRecorder::Wait(const QString &ARecordFile)

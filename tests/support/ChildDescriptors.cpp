@@ -1,5 +1,7 @@
 #include "ChildDescriptors.h"
 
+#include "StandInScript.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,16 +11,7 @@
 
 void ChildDescriptors::Install(const QString &AProgram, const QString &ARecordFile)
 {
-    // Written to a side file and renamed so the reader never sees half a record.
-    const QString script = QStringLiteral("#!/bin/sh\n"
-                                          "for f in /proc/$$/fd/*; do readlink \"$f\"; done > '%1.tmp'\n"
-                                          "mv '%1.tmp' '%1'\n")
-                               .arg(ARecordFile);
-    QFile file(AProgram);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(script.toUtf8());
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    WriteStandInScript(AProgram, QStringLiteral("for f in /proc/$$/fd/*; do readlink \"$f\"; done"), ARecordFile);
 }
 
 QStringList ChildDescriptors::Wait(const QString &ARecordFile)

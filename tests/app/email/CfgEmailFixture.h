@@ -33,6 +33,15 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    // The account of the sending tests: vendas@empresa.com.br on a loopback server's port.
+    static void fillLoopbackAccount(Ui::TFrmCfgEmail *ui, int port)
+    {
+        fill(ui->EdtEmail, QStringLiteral("vendas@empresa.com.br"));
+        fill(ui->EdtSenha, QStringLiteral("x"));
+        fill(ui->EdtServidor, QStringLiteral("127.0.0.1"));
+        fill(ui->EdtPorta, QString::number(port));
+    }
+
     // The CFGEMAILS rows, columns joined by "|".
     static QStringList rows()
     {

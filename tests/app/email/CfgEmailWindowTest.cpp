@@ -183,10 +183,7 @@ TEST_F(CfgEmailWindow, TestButton_SendsTheValuesOnScreenToTheAddressItselfWithou
     ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
     auto form = open();
     Ui::TFrmCfgEmail *ui = form->Controls();
-    fill(ui->EdtEmail, QStringLiteral("vendas@empresa.com.br"));
-    fill(ui->EdtSenha, QStringLiteral("x"));
-    fill(ui->EdtServidor, QStringLiteral("127.0.0.1"));
-    fill(ui->EdtPorta, QString::number(server.port()));
+    fillLoopbackAccount(ui, server.port());
     QTest::mouseClick(ui->EdtAssinatura, Qt::LeftButton);
     QTest::keyClicks(ui->EdtAssinatura, QStringLiteral("Ana"));
     QTest::mouseClick(ui->BtnTestar, Qt::LeftButton);
@@ -210,10 +207,7 @@ TEST_F(CfgEmailWindow, TestButton_KeepsTheWindowLiveWhileWaitingAndShowsTheFailu
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     auto form = open();
     Ui::TFrmCfgEmail *ui = form->Controls();
-    fill(ui->EdtEmail, QStringLiteral("vendas@empresa.com.br"));
-    fill(ui->EdtSenha, QStringLiteral("x"));
-    fill(ui->EdtServidor, QStringLiteral("127.0.0.1"));
-    fill(ui->EdtPorta, QString::number(silent.serverPort()));
+    fillLoopbackAccount(ui, silent.serverPort());
 
     // Looked at from the event loop while the message is on its way.
     QString waitText;
@@ -249,10 +243,7 @@ TEST_F(CfgEmailWindow, WaitWindow_EscCancelsASendingTheServerNeverAnswers)
     ASSERT_TRUE(server.isRunning()) << qPrintable(server.failure());
     auto form = open();
     Ui::TFrmCfgEmail *ui = form->Controls();
-    fill(ui->EdtEmail, QStringLiteral("vendas@empresa.com.br"));
-    fill(ui->EdtSenha, QStringLiteral("x"));
-    fill(ui->EdtServidor, QStringLiteral("127.0.0.1"));
-    fill(ui->EdtPorta, QString::number(server.port()));
+    fillLoopbackAccount(ui, server.port());
 
     // Once the message text is with the server, the representative gives up with ESC.
     bool cancelShown = false;

@@ -112,6 +112,22 @@ protected:
         ui()->EdtEntrega->setDate(QDate::currentDate().addDays(10));
     }
 
+    // Order 80 open with the unit price open to change, BONE typed with quantity 2, the line
+    // not yet confirmed.
+    void typeLineOnOrder80WithTheUnitPriceOpen()
+    {
+        exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
+        TDbaListConfiguracoes::ReleaseInstance();
+        storeOrder(80);
+        open(80);
+        ui()->EdtCodigoProduto->setFocus();
+        type(QStringLiteral("BONE"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), ui()->EdtQtde);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("2"));
+    }
+
     // Types a code, Enter, a quantity, Enter: one line as a representative enters it.
     void enterLine(const QString &code, const QString &quantity)
     {
@@ -1190,17 +1206,10 @@ TEST_F(OrderForm, ClosingWithNothingToSave_DoesNotAsk)
 // F2 with a line typed but not confirmed stores the line with the order; a refused line stops the save.
 TEST_F(OrderForm, LineTypedButNotConfirmed_F2StoresItFirstOrKeepsIt)
 {
-    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
-    TDbaListConfiguracoes::ReleaseInstance();
-    storeOrder(80);
     DialogRecorder dialogs;
-    open(80);
-    ui()->EdtCodigoProduto->setFocus();
-    type(QStringLiteral("BONE"));
-    press(Qt::Key_Return);
-    ASSERT_EQ(focus(), ui()->EdtQtde);
-    press(Qt::Key_A, Qt::ControlModifier);
-    type(QStringLiteral("2"));
+    typeLineOnOrder80WithTheUnitPriceOpen();
+    if (HasFatalFailure())
+        return;
     ui()->EdtValorUnitario->setFocus();
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("10")); // half the table's 20,00
@@ -1262,17 +1271,10 @@ TEST_F(OrderForm, HeaderTabOrder_FollowsTheScreenAndLeadsToTheProducts)
 // With the price open to change, Enter in it stores the line as Enter in the quantity does.
 TEST_F(OrderForm, UnitPrice_EnterConfirmsTheLineAndShiftTabGoesBackToTheQuantity)
 {
-    exec(QStringLiteral("INSERT INTO CONFIGURACOES (CONFIG, CODIGO) VALUES (10, 1)"));
-    TDbaListConfiguracoes::ReleaseInstance();
-    storeOrder(80);
     DialogRecorder dialogs;
-    open(80);
-    ui()->EdtCodigoProduto->setFocus();
-    type(QStringLiteral("BONE"));
-    press(Qt::Key_Return);
-    ASSERT_EQ(focus(), ui()->EdtQtde);
-    press(Qt::Key_A, Qt::ControlModifier);
-    type(QStringLiteral("2"));
+    typeLineOnOrder80WithTheUnitPriceOpen();
+    if (HasFatalFailure())
+        return;
     press(Qt::Key_Tab);
     ASSERT_EQ(focus(), ui()->EdtValorUnitario);
     press(Qt::Key_Tab, Qt::ShiftModifier);
